@@ -1,0 +1,83 @@
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+namespace
+{
+std::string sandboxPath;
+
+// Each test process gets its own HOME and TMPDIR, so no test reads or writes the user's settings
+// and tests running side by side never see each other's files.
+void enterSandbox()
+{
+    const char* base = std::getenv ("TMPDIR");
+    std::string templ = std::string (base != nullptr ? base : "/tmp") + "/velmarine-test-XXXXXX";
+
+    if (mkdtemp (templ.data()) == nullptr)
+    {
+        std::perror ("mkdtemp");
+        std::exit (2);
+    }
+
+    sandboxPath = templ;
+    const auto home = sandboxPath + "/home";
+    const auto tmp = sandboxPath + "/tmp";
+    juce::File (home).createDirectory();
+    juce::File (tmp).createDirectory();
+    setenv ("HOME", home.c_str(), 1);
+    setenv ("TMPDIR", tmp.c_str(), 1);
+}
+
+/** Turns a JUCE assertion into a test failure; after the tests (the leak detector runs at exit) it
+    ends the process with an error, so the run still fails. */
+class AssertionLogger final : public juce::Logger
+{
+public:
+    void logMessage (const juce::String& message) override
+    {
+        std::fprintf (stderr, "%s\n", message.toRawUTF8());
+
+        if (! message.startsWith ("JUCE Assertion failure"))
+            return;
+
+        if (testsFinished)
+            std::_Exit (3);
+
+        ADD_FAILURE() << message;
+    }
+
+    std::atomic<bool> testsFinished { false };
+};
+} // namespace
+
+namespace velmarine_test
+{
+juce::File getSandboxFolder()
+{
+    return juce::File (sandboxPath);
+}
+} // namespace velmarine_test
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    enterSandbox();
+
+    // Deliberately never deleted: assertions from static destructors must still reach it.
+    auto* logger = new AssertionLogger();
+    juce::Logger::setCurrentLogger (logger);
+
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        result = RUN_ALL_TESTS();
+        juce::DeletedAtShutdown::deleteAll();
+    }
+
+    logger->testsFinished = true;
+    juce::File (sandboxPath).deleteRecursively();
+    return result;
+}

@@ -1,0 +1,3 @@
+#pragma once
+
+// Every public header of the plugin_ui area, in dependency order.

@@ -1,0 +1,33 @@
+/*******************************************************************************
+ BEGIN_JUCE_MODULE_DECLARATION
+
+  ID:                 velmarine_utilities
+  vendor:             Velmarine
+  version:            1.5.3
+  name:               Velmarine utilities
+  description:        Foundation helpers, the account and downloads model with its panel, and the plug-in interface kit.
+  license:            Proprietary
+  minimumCppStandard: 17
+
+  dependencies:       juce_gui_extra juce_audio_utils juce_dsp
+
+ END_JUCE_MODULE_DECLARATION
+*******************************************************************************/
+
+#pragma once
+#define VELMARINE_UTILITIES_H_INCLUDED
+
+#include <juce_core/juce_core.h>
+#include <juce_events/juce_events.h>
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_graphics/juce_graphics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "foundation/foundation.h"
+#include "downloads/downloads.h"
+#include "plugin_ui/plugin_ui.h"

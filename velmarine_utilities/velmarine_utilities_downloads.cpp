@@ -1,0 +1,3 @@
+#include "velmarine_utilities.h"
+
+// The downloads classes, compiled together in one unit.

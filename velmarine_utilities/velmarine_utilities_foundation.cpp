@@ -1,0 +1,3 @@
+#include "velmarine_utilities.h"
+
+// The foundation classes, compiled together in one unit.
