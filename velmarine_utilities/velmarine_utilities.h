@@ -17,6 +17,9 @@
 #pragma once
 #define VELMARINE_UTILITIES_H_INCLUDED
 
+#include <mutex>
+#include <optional>
+
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
 #include <juce_data_structures/juce_data_structures.h>

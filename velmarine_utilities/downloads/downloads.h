@@ -1,3 +1,4 @@
 #pragma once
 
 // Every public header of the downloads area, in dependency order.
+#include "ServiceEndpoints.h"
