@@ -19,6 +19,8 @@
 
 #include <mutex>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
