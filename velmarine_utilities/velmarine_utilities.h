@@ -17,8 +17,13 @@
 #pragma once
 #define VELMARINE_UTILITIES_H_INCLUDED
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
