@@ -17,10 +17,14 @@
 #pragma once
 #define VELMARINE_UTILITIES_H_INCLUDED
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
