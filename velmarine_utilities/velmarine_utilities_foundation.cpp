@@ -3,3 +3,4 @@
 // The foundation classes, compiled together in one unit.
 #include "foundation/TaskRunner.cpp"
 #include "foundation/TaskList.cpp"
+#include "foundation/WorkerThreads.cpp"

@@ -4,3 +4,4 @@
 #include "TaskHandle.h"
 #include "TaskRunner.h"
 #include "TaskList.h"
+#include "WorkerThreads.h"
