@@ -17,8 +17,10 @@
 #pragma once
 #define VELMARINE_UTILITIES_H_INCLUDED
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>

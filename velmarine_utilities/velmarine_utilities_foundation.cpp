@@ -3,3 +3,6 @@
 // The foundation classes, compiled together in one unit.
 #include "foundation/ProcessHelpers.cpp"
 #include "foundation/WindowHelpers.cpp"
+#include "foundation/TaskRunner.cpp"
+#include "foundation/TaskList.cpp"
+#include "foundation/WorkerThreads.cpp"
