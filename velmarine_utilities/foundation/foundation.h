@@ -5,3 +5,5 @@
 #include "TaskRunner.h"
 #include "TaskList.h"
 #include "WorkerThreads.h"
+#include "ValueHelpers.h"
+#include "LambdaListeners.h"
