@@ -1,5 +1,8 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
+#include "FontAwesome.h"
 #include "ProcessHelpers.h"
+#include "ShapeButtons.h"
+#include "SpinningWaitComponent.h"
 #include "WindowHelpers.h"
