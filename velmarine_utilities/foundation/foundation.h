@@ -1,7 +1,10 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
+#include "FontAwesome.h"
 #include "ProcessHelpers.h"
+#include "ShapeButtons.h"
+#include "SpinningWaitComponent.h"
 #include "WindowHelpers.h"
 #include "TaskHandle.h"
 #include "TaskRunner.h"
