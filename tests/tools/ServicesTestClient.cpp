@@ -9,7 +9,8 @@ Fetched fetch (const juce::URL& url, int timeoutMs)
     Fetched fetched;
     juce::WebInputStream stream (url, false);
     stream.withConnectionTimeout (timeoutMs);
-    fetched.connected = stream.connect (nullptr);
+    // With curl a refused connection still "connects", with an error.
+    fetched.connected = stream.connect (nullptr) && !stream.isError();
 
     if (fetched.connected)
     {

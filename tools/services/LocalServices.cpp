@@ -60,6 +60,35 @@ RecordedRequest record (const httplib::Request& request)
 
     return recorded;
 }
+
+// A loopback port that is bound but never listened on, so that connections to it are refused and
+// no other server can take it meanwhile.
+class RefusingPort
+{
+public:
+    RefusingPort()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        auto length = (socklen_t) sizeof (address);
+
+        if (handle >= 0 && ::bind (handle, (sockaddr*) &address, length) == 0
+            && ::getsockname (handle, (sockaddr*) &address, &length) == 0)
+            port = ntohs (address.sin_port);
+    }
+
+    ~RefusingPort()
+    {
+        if (handle >= 0)
+            ::close (handle);
+    }
+
+    const int handle = ::socket (AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (RefusingPort)
+};
 } // namespace
 
 struct LocalServices::Server
@@ -85,7 +114,6 @@ struct LocalServices::Server
 
         baseURL = "http://" + juce::String (host) + ":" + juce::String (port);
         accounts = std::make_unique<AccountService> (catalogue, baseURL);
-        refusingSocket.bindToPort (0, host);
         addRoutes();
 
         listener = std::thread ([this] { http.listen_after_bind(); });
@@ -350,7 +378,7 @@ struct LocalServices::Server
     std::unique_ptr<AccountService> accounts;
     int port = 0;
     juce::String baseURL;
-    juce::StreamingSocket refusingSocket;
+    const RefusingPort refusingPort;
 
     mutable std::mutex lock;
     std::condition_variable changed;
@@ -393,7 +421,7 @@ velmarine_utilities::ServiceEndpoints LocalServices::getEndpoints() const
 
 juce::String LocalServices::getRefusedBaseURL() const
 {
-    return "http://" + juce::String (host) + ":" + juce::String (server->refusingSocket.getBoundPort());
+    return "http://" + juce::String (host) + ":" + juce::String (server->refusingPort.port);
 }
 
 juce::URL LocalServices::getFileURL (const juce::String& fileName, juce::int64 size) const
