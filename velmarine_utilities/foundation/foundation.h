@@ -12,3 +12,5 @@
 #include "WorkerThreads.h"
 #include "ValueHelpers.h"
 #include "LambdaListeners.h"
+#include "FileWatcher.h"
+#include "GlobalSettings.h"
