@@ -1,4 +1,5 @@
 #include <services/LocalServices.h>
+#include <support/JucePrinters.h>
 #include <support/TestEnvironment.h>
 
 #include <gtest/gtest.h>
