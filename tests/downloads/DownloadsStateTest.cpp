@@ -310,3 +310,22 @@ TEST_F (DownloadsStateTest, TwoStatesOnOneFileSeeEachOthersDownloadsAndLoseNone)
     EXPECT_EQ (VersionList::fromText (readListFromFile (IDs::downloaded)),
         (VersionList::Map { { "p", "1" }, { "q", "1" }, { "x", "1" }, { "y", "1" } }));
 }
+
+TEST_F (DownloadsStateTest, AVersionAnotherProcessJustRecordedIsKept)
+{
+    auto state
+        = makeState ({ { "mine", "Mine", "1", nullptr, nullptr }, { "theirs", "Theirs", "2", nullptr, nullptr } });
+    state->setDownloadedVersion ("older", "0.1");
+
+    // Another process writes the file; this one records a download before its watcher has
+    // reloaded the file.
+    auto xml = juce::parseXML (settingsFile);
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute (IDs::downloaded, "older|0.1 theirs|2");
+    ASSERT_TRUE (xml->writeTo (settingsFile));
+    state->setDownloadedVersion ("mine", "1");
+
+    const VersionList::Map all { { "older", "0.1" }, { "theirs", "2" }, { "mine", "1" } };
+    EXPECT_EQ (VersionList::fromText (readListFromFile (IDs::downloaded)), all);
+    EXPECT_EQ (state->getProduct ("theirs")[IDs::downloadedVersion].toString(), "2");
+}

@@ -261,6 +261,13 @@ void DownloadsState::setVersion (
     const juce::Identifier& listProperty, const juce::String& productID, const juce::String& version)
 {
     auto versions = readVersionList (listProperty);
+
+    // Another process may have recorded versions that these settings have not reloaded yet; the
+    // whole list is written back, so what the file holds now is kept (it is the newer record).
+    if (const auto onDisk = juce::parseXML (authorisationState.getSettingsFile()))
+        for (const auto& [id, recorded] : VersionList::fromText (onDisk->getStringAttribute (listProperty)))
+            versions[id] = recorded;
+
     versions[productID.toStdString()] = version.toStdString();
     writeVersionList (versions, listProperty);
 }
