@@ -93,23 +93,27 @@ public:
         , watcher (file)
         , interProcessLock (juce::String::toHexString (file.hashCode64()))
     {
-        const Locked locked (*this);
+        {
+            const Locked locked (*this);
 
-        file.getParentDirectory().createDirectory();
+            file.getParentDirectory().createDirectory();
 
-        auto disk = readDisk (file);
+            auto disk = readDisk (file);
 
-        if (disk.unreadable)
-            keepUnreadableCopy (file);
+            if (disk.unreadable)
+                keepUnreadableCopy (file);
 
-        state = disk.tree.isValid() ? disk.tree : juce::ValueTree (settingsType);
+            state = disk.tree.isValid() ? disk.tree : juce::ValueTree (settingsType);
 
-        // Written once in any case: a missing file is created, a broken one replaced, and the
-        // permissions of an existing one made owner-only.
-        writeTree (file, state);
-        watcher.rememberCurrentState();
+            // Written once in any case: a missing file is created, a broken one replaced, and the
+            // permissions of an existing one made owner-only.
+            writeTree (file, state);
+            watcher.rememberCurrentState();
 
-        state.addListener (this);
+            state.addListener (this);
+        }
+
+        // Outside the lock: the watcher calls its listeners holding its list's lock.
         watcher.addListener (this);
     }
 
