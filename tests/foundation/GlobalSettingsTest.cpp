@@ -287,6 +287,23 @@ TEST_F (GlobalSettingsTest, ObjectsOnOneFileInOneProcessShareWhatTheySee)
     EXPECT_EQ (xml->getStringAttribute ("email"), "ana@example.com");
 }
 
+TEST_F (GlobalSettingsTest, WriteStartsFromWhatAnotherWriterLeftOnDisk)
+{
+    GlobalSettings settings (file);
+    settings.setProperty (authToken, "t");
+
+    // Written by someone else just now, before the poll has seen it.
+    file.replaceWithText ("<SETTINGS authToken=\"t\" downloaded=\"p1:1.0\"><DOWNLOAD id=\"p1\"/></SETTINGS>");
+    settings.setProperty (email, "ana@example.com");
+
+    auto xml = parseFile (file);
+    EXPECT_EQ (xml->getStringAttribute ("authToken"), "t");
+    EXPECT_EQ (xml->getStringAttribute ("downloaded"), "p1:1.0");
+    EXPECT_EQ (xml->getStringAttribute ("email"), "ana@example.com");
+    EXPECT_NE (xml->getChildByName ("DOWNLOAD"), nullptr) << "children this object did not change are kept";
+    EXPECT_EQ (settings.getProperty (downloaded), juce::var ("p1:1.0"));
+}
+
 TEST_F (GlobalSettingsTest, TwoProcessesWritingInTheSameSecondKeepEveryProperty)
 {
     GlobalSettings settings (file);

@@ -69,8 +69,12 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
             continue;
 
         ok = written > 0;
-        data += written;
-        remaining -= (size_t) juce::jmax ((ssize_t) 0, written);
+
+        if (ok)
+        {
+            data += written;
+            remaining -= (size_t) written;
+        }
     }
 
     ok = (close (fd) == 0) && ok;
@@ -189,13 +193,19 @@ private:
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { childrenHaveChanged(); }
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { childrenHaveChanged(); }
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { childrenHaveChanged(); }
-    void valueTreeParentChanged (juce::ValueTree&) override { everythingHasChanged(); }
+    void valueTreeParentChanged (juce::ValueTree&) override { saveNow(); }
     void valueTreeRedirected (juce::ValueTree&) override { everythingHasChanged(); }
 
     void childrenHaveChanged()
     {
         const std::lock_guard<std::recursive_mutex> lock (mutex);
         childrenChanged = true;
+        saveChanges();
+    }
+
+    void saveNow()
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
         saveChanges();
     }
 
