@@ -1,3 +1,9 @@
 #include "velmarine_utilities.h"
 
 // The foundation classes, compiled together in one unit.
+#include "foundation/TaskRunner.cpp"
+#include "foundation/TaskList.cpp"
+#include "foundation/WorkerThreads.cpp"
+#include "foundation/ValueHelpers.cpp"
+#include "foundation/FileWatcher.cpp"
+#include "foundation/GlobalSettings.cpp"
