@@ -4,6 +4,7 @@
 #include "foundation/FileSystemWatcher.cpp"
 #include "foundation/FontAwesome.cpp"
 #include "foundation/ProcessHelpers.cpp"
+#include "foundation/RealTimeAsyncUpdater.cpp"
 #include "foundation/ShapeButtons.cpp"
 #include "foundation/SpinningWaitComponent.cpp"
 #include "foundation/WindowHelpers.cpp"

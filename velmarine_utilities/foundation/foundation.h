@@ -4,6 +4,7 @@
 #include "FileSystemWatcher.h"
 #include "FontAwesome.h"
 #include "ProcessHelpers.h"
+#include "RealTimeAsyncUpdater.h"
 #include "ShapeButtons.h"
 #include "SpinningWaitComponent.h"
 #include "WindowHelpers.h"
