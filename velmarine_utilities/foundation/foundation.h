@@ -3,6 +3,7 @@
 // Every public header of the foundation area, in dependency order.
 #include "FileSystemWatcher.h"
 #include "FontAwesome.h"
+#include "NewLineParser.h"
 #include "ProcessHelpers.h"
 #include "RealTimeAsyncUpdater.h"
 #include "ShapeButtons.h"
