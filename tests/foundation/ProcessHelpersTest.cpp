@@ -122,8 +122,8 @@ TEST_F (ProcessHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
     juce::ChildProcess logo;
     ASSERT_TRUE (logo.start (juce::StringArray { "xlogo", "-title", windowName }, 0));
     const auto windowExists = [&] {
-        return !runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
-                    .contains ("error");
+        return ! runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
+                     .contains ("error");
     };
     ASSERT_TRUE (runMessageLoopUntil (windowExists, 10000));
 

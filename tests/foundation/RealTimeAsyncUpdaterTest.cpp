@@ -63,7 +63,7 @@ TEST (RealTimeAsyncUpdater, ManyTriggersFromAnotherThreadGiveOneCall)
         .join();
 
     EXPECT_TRUE (updater.isUpdatePending());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return !log.isEmpty(); }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! log.isEmpty(); }, 5000));
     deliver();
     EXPECT_EQ (log, juce::StringArray ("a"));
     EXPECT_FALSE (updater.isUpdatePending());

@@ -24,7 +24,7 @@ std::string findProgram (const juce::String& name)
     {
         const auto candidate = (folder.isEmpty() ? juce::String (".") : folder) + "/" + name;
 
-        if (::access (candidate.toRawUTF8(), X_OK) == 0 && !juce::File (candidate).isDirectory())
+        if (::access (candidate.toRawUTF8(), X_OK) == 0 && ! juce::File (candidate).isDirectory())
             return candidate.toStdString();
     }
 
@@ -150,7 +150,7 @@ public:
         outputFd = outputPipe[0];
         ::fcntl (outputFd, F_SETFL, ::fcntl (outputFd, F_GETFL) | O_NONBLOCK);
 
-        if (!execSucceeded (errorPipe[0]))
+        if (! execSucceeded (errorPipe[0]))
         {
             reap (pid);
             pid = -1;
@@ -334,7 +334,7 @@ juce::String runChildProcess (const juce::StringArray& arguments, int timeoutMs)
 {
     CapturedChild child (arguments, true);
 
-    if (!child.started())
+    if (! child.started())
         return {};
 
     return child.waitForOutput (timeoutMs).value_or (juce::String());
@@ -351,7 +351,7 @@ juce::String runShellCommand (juce::String command)
     // the command.
     CapturedChild child ({ "/bin/sh", "-c", command }, false);
 
-    if (!child.started())
+    if (! child.started())
         return {};
 
     return child.waitForOutput (-1).value_or (juce::String());
