@@ -27,6 +27,7 @@ struct FaultCase
 {
     const char* name;
     Fault fault;
+    bool transferFails;
     std::function<void (const Fetched&)> check;
 };
 
@@ -43,51 +44,51 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
     const auto url = services.getFileURL ("fault.bin", fileSize);
 
     const FaultCase cases[] = {
-        { "status", make ([] (auto& f) { f.status = 503; }),
+        { "status", make ([] (auto& f) { f.status = 503; }), false,
             [] (auto& got)
             {
                 EXPECT_EQ (got.status, 503);
                 EXPECT_EQ (got.body, fileBytes());
             } },
-        { "delay", make ([] (auto& f) { f.delayMs = 400; }),
+        { "delay", make ([] (auto& f) { f.delayMs = 400; }), false,
             [] (auto& got)
             {
                 EXPECT_GE (got.seconds, 0.4);
                 EXPECT_EQ (got.body, fileBytes());
             } },
-        { "replaced body", make ([] (auto& f) { f.body = "<PRODUCTS><broken"; }),
+        { "replaced body", make ([] (auto& f) { f.body = "<PRODUCTS><broken"; }), false,
             [] (auto& got)
             {
                 EXPECT_EQ (got.getBodyText(), "<PRODUCTS><broken");
                 EXPECT_EQ (got.totalLength, 17);
             } },
-        { "zero length", make ([] (auto& f) { f.body = ""; }),
+        { "zero length", make ([] (auto& f) { f.body = ""; }), false,
             [] (auto& got)
             {
                 EXPECT_EQ (got.status, 200);
                 EXPECT_EQ (got.headers["Content-Length"], "0");
                 EXPECT_EQ (got.body.getSize(), 0u);
             } },
-        { "cut short", make ([] (auto& f) { f.cutAfterBytes = 5000; }),
+        { "cut short", make ([] (auto& f) { f.cutAfterBytes = 5000; }), true,
             [] (auto& got)
             {
                 EXPECT_EQ (got.totalLength, fileSize);
                 EXPECT_EQ (got.body, fileBytes (5000));
             } },
-        { "throttled", make ([] (auto& f) { f.bytesPerSecond = 40000; }),
+        { "throttled", make ([] (auto& f) { f.bytesPerSecond = 40000; }), false,
             [] (auto& got)
             {
                 EXPECT_GE (got.seconds, 0.45);
                 EXPECT_EQ (got.body, fileBytes());
             } },
-        { "chunked", make ([] (auto& f) { f.length = Fault::Length::chunked; }),
+        { "chunked", make ([] (auto& f) { f.length = Fault::Length::chunked; }), false,
             [] (auto& got)
             {
                 EXPECT_FALSE (announcesLength (got));
                 EXPECT_TRUE (got.headers["Transfer-Encoding"].containsIgnoreCase ("chunked"));
                 EXPECT_EQ (got.body, fileBytes());
             } },
-        { "close-delimited", make ([] (auto& f) { f.length = Fault::Length::closeDelimited; }),
+        { "close-delimited", make ([] (auto& f) { f.length = Fault::Length::closeDelimited; }), false,
             [] (auto& got)
             {
                 EXPECT_FALSE (announcesLength (got));
@@ -95,7 +96,7 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
                 EXPECT_EQ (got.body, fileBytes());
             } },
         // A few bytes only: curl gives up when its average over the last seconds is too low.
-        { "stalled until the client gives up", make ([] (auto& f) { f.stallAfterBytes = 50; }),
+        { "stalled until the client gives up", make ([] (auto& f) { f.stallAfterBytes = 50; }), true,
             [] (auto& got)
             {
                 EXPECT_EQ (got.totalLength, fileSize);
@@ -108,7 +109,7 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
         SCOPED_TRACE (c.name);
         services.setFault ("/files/", c.fault);
         const auto got = fetch (url, 1000);
-        EXPECT_TRUE (got.connected);
+        EXPECT_EQ (got.failed, c.transferFails);
         c.check (got);
     }
 }
@@ -118,7 +119,13 @@ TEST (FaultInjection, FaultsFollowTheLongestPrefixAndTheirCount)
     LocalServices services;
     services.setFault ("/files/", make ([] (auto& f) { f.status = 500; }));
     services.setFault ("/files/a", make ([] (auto& f) { f.status = 404; }));
-    services.setFault ("/probe/1", make ([] (auto& f) { f.status = 502, f.times = 2; }));
+    services.setFault ("/probe/1",
+        make (
+            [] (auto& f)
+            {
+                f.status = 502;
+                f.times = 2;
+            }));
 
     EXPECT_EQ (fetch (services.getFileURL ("a.bin", 10)).status, 404);
     EXPECT_EQ (fetch (services.getFileURL ("b.bin", 10)).status, 500);
@@ -172,7 +179,7 @@ TEST (FaultInjection, ARefusedConnectionOpensNoStream)
 {
     LocalServices services;
     const auto got = fetch (juce::URL (services.getRefusedBaseURL() + "/probe/1"));
-    EXPECT_FALSE (got.connected);
+    EXPECT_TRUE (got.failed);
     EXPECT_EQ (got.status, 0);
     EXPECT_TRUE (services.getRequests().empty());
 }

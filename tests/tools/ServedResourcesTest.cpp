@@ -66,7 +66,10 @@ TEST_F (ServedResourcesTest, ProductFilesAreTheGeneratedBytesOfTheirNameAndSize)
         const auto fetched = fetch (url);
         EXPECT_EQ (fetched.status, 200);
         EXPECT_EQ (fetched.totalLength, file.bytes);
-        EXPECT_TRUE (fetched.body == velmarine_services::GeneratedContent::get (file.name, 0, (size_t) file.bytes));
+        // Compared by hand: MemoryBlock's own comparison hands memcmp a null pointer when empty.
+        const auto expected = velmarine_services::GeneratedContent::get (file.name, 0, (size_t) file.bytes);
+        EXPECT_TRUE (fetched.body.getSize() == expected.getSize()
+            && std::equal (expected.begin(), expected.end(), fetched.body.begin()));
     }
 
     EXPECT_EQ (fetch (services.getFileURL ("not-in-the-catalogue.bin")).status, 404);

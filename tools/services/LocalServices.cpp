@@ -38,11 +38,6 @@ struct Body
     }
 };
 
-std::string toStdString (const juce::String& text)
-{
-    return text.toStdString();
-}
-
 RecordedRequest record (const httplib::Request& request)
 {
     RecordedRequest recorded;
@@ -146,8 +141,8 @@ struct LocalServices::Server
             {
                 const auto answer = accounts->answer (
                     RecordedRequest::parseForm (request.body), request.get_header_value ("Authorization"));
-                send (request, response, answer.status, toStdString (answer.contentType),
-                    Body::text (toStdString (answer.body)));
+                send (request, response, answer.status, answer.contentType.toStdString(),
+                    Body::text (answer.body.toStdString()));
             });
 
         http.Get (ServiceEndpoints::downloadRulesPath,
@@ -156,7 +151,7 @@ struct LocalServices::Server
                 if (request.get_header_value ("Authorization") != "Bearer " + std::string (rulesToken))
                     return send (request, response, 401, "text/plain", Body::text ("Unauthorised"));
 
-                send (request, response, 200, "application/json", Body::text (toStdString (getDownloadRules())));
+                send (request, response, 200, "application/json", Body::text (getDownloadRules().toStdString()));
             });
 
         http.Get (std::string (Routes::files) + "(.+)",
@@ -222,9 +217,10 @@ struct LocalServices::Server
         if (fault.length == Fault::Length::announced && body.length == 0 && !streamed)
             return response.set_content ("", contentType);
 
+        const auto length = fault.length;
         auto transfer = std::make_shared<Transfer> (*this, std::move (body), std::move (fault), faultsInForce);
 
-        if (fault.length == Fault::Length::announced)
+        if (length == Fault::Length::announced)
             return response.set_content_provider ((size_t) transfer->body.length, contentType,
                 [transfer] (size_t offset, size_t, httplib::DataSink& sink)
                 { return transfer->sendFrom ((juce::int64) offset, sink); });
@@ -238,7 +234,7 @@ struct LocalServices::Server
             return true;
         };
 
-        if (fault.length == Fault::Length::chunked)
+        if (length == Fault::Length::chunked)
             response.set_chunked_content_provider (contentType, provider);
         else
             response.set_content_provider (contentType, provider);
@@ -251,7 +247,7 @@ struct LocalServices::Server
             : server (s)
             , body (std::move (b))
             , fault (std::move (f))
-            , stalledFaults (generation)
+            , faultsAtStart (generation)
         {
         }
 
@@ -272,7 +268,7 @@ struct LocalServices::Server
             {
                 if (offset >= *fault.stallAfterBytes)
                 {
-                    if (!server.waitWhileStalled (stalledFaults, sink))
+                    if (!server.waitWhileStalled (faultsAtStart, sink))
                         return false;
 
                     fault.stallAfterBytes.reset();
@@ -302,7 +298,7 @@ struct LocalServices::Server
         Server& server;
         Body body;
         Fault fault;
-        const uint64_t stalledFaults;
+        const uint64_t faultsAtStart;
         const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
         std::vector<char> buffer;
     };
