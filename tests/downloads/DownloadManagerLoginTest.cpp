@@ -374,6 +374,36 @@ TEST_F (LoginTest, StatusOnTheMessageThreadReturnsWhileEveryProbeIsSilent)
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 40000u);
 }
 
+// Workers only talk to the network and parse: the product filter (a panel member), the hand-over
+// of the product list and the owner's callbacks all run on the message thread.
+TEST_F (LoginTest, TheProductListIsHandedOverOnTheMessageThread)
+{
+    openPanel (storedSessionSettings());
+
+    std::atomic<int> callsOffTheMessageThread { 0 };
+    std::atomic<int> filterCalls { 0 };
+    const auto noteThread = [&]
+    {
+        if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+            ++callsOffTheMessageThread;
+    };
+
+    panel().setProductFilter (
+        [&] (const juce::ValueTree&)
+        {
+            ++filterCalls;
+            noteThread();
+            return true;
+        });
+    panel().onDownloadsStateCreated = [&] (velmarine_utilities::DownloadsState&) { noteThread(); };
+
+    panel().attemptLogin();
+    ASSERT_TRUE (waitForProducts());
+
+    EXPECT_GT (filterCalls.load(), 0);
+    EXPECT_EQ (callsOffTheMessageThread.load(), 0);
+}
+
 // Destroying the panel while a check or a fetch is under way: the late answers find nothing to
 // touch (checked by AddressSanitizer and ThreadSanitizer in build/asan and build/tsan).
 TEST_F (LoginTest, DestroyingThePanelDuringATokenCheckDropsItsResult)
