@@ -148,10 +148,11 @@ TEST_F (LoginTest, TypingTheAccountDetailsAndLoggingInShowsTheAccountsProducts)
     {
         returnInEmail,
         returnInPassword,
+        returnOnPage,
         loginButton
     };
 
-    for (auto submit : { Submit::returnInEmail, Submit::returnInPassword, Submit::loginButton })
+    for (auto submit : { Submit::returnInEmail, Submit::returnInPassword, Submit::returnOnPage, Submit::loginButton })
     {
         SCOPED_TRACE ((int) submit);
         services.clearRequests();
@@ -160,11 +161,14 @@ TEST_F (LoginTest, TypingTheAccountDetailsAndLoggingInShowsTheAccountsProducts)
         type (emailEditor(), account().email);
         type (passwordEditor(), account().password);
 
+        const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+
         if (submit == Submit::loginButton)
             findButton (panel(), "Login")->triggerClick();
+        else if (submit == Submit::returnOnPage)
+            fixture->getLoginPage()->keyPressed (returnKey);
         else
-            (submit == Submit::returnInEmail ? emailEditor() : passwordEditor())
-                .keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            (submit == Submit::returnInEmail ? emailEditor() : passwordEditor()).keyPressed (returnKey);
 
         ASSERT_TRUE (waitForProducts());
 

@@ -286,7 +286,7 @@ void DownloadManager::LoginPage::lookAndFeelChanged()
 
 bool DownloadManager::LoginPage::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() != keyCodeReturn)
+    if (key.getKeyCode() != juce::KeyPress::returnKey)
         return false;
 
     attemptLoginAsync();
