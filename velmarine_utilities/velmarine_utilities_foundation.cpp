@@ -1,12 +1,6 @@
 #include "velmarine_utilities.h"
 
 // The foundation classes, compiled together in one unit.
-#include "foundation/TaskRunner.cpp"
-#include "foundation/TaskList.cpp"
-#include "foundation/WorkerThreads.cpp"
-#include "foundation/ValueHelpers.cpp"
-#include "foundation/FileWatcher.cpp"
-#include "foundation/GlobalSettings.cpp"
 #include "foundation/FileSystemWatcher.cpp"
 #include "foundation/FontAwesome.cpp"
 #include "foundation/NewLineParser.cpp"
@@ -15,3 +9,9 @@
 #include "foundation/ShapeButtons.cpp"
 #include "foundation/SpinningWaitComponent.cpp"
 #include "foundation/WindowHelpers.cpp"
+#include "foundation/TaskRunner.cpp"
+#include "foundation/TaskList.cpp"
+#include "foundation/WorkerThreads.cpp"
+#include "foundation/ValueHelpers.cpp"
+#include "foundation/FileWatcher.cpp"
+#include "foundation/GlobalSettings.cpp"

@@ -1,14 +1,6 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
-#include "TaskHandle.h"
-#include "TaskRunner.h"
-#include "TaskList.h"
-#include "WorkerThreads.h"
-#include "ValueHelpers.h"
-#include "LambdaListeners.h"
-#include "FileWatcher.h"
-#include "GlobalSettings.h"
 #include "FileSystemWatcher.h"
 #include "FontAwesome.h"
 #include "NewLineParser.h"
@@ -17,3 +9,11 @@
 #include "ShapeButtons.h"
 #include "SpinningWaitComponent.h"
 #include "WindowHelpers.h"
+#include "TaskHandle.h"
+#include "TaskRunner.h"
+#include "TaskList.h"
+#include "WorkerThreads.h"
+#include "ValueHelpers.h"
+#include "LambdaListeners.h"
+#include "FileWatcher.h"
+#include "GlobalSettings.h"
