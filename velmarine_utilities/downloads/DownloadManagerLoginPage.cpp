@@ -149,6 +149,7 @@ void DownloadManager::LoginPage::handleTokenCheck (bool valid, bool afterLogin, 
 
     const auto email = emailEditor.getText();
     const auto password = passwordEditor.getText();
+
     if (email.isEmpty() || password.isEmpty())
         return;
 
