@@ -1,0 +1,129 @@
+#include "FileTransfer.h"
+
+#include <curl/curl.h>
+
+namespace
+{
+// A transfer runs on libcurl's multi interface, so that waiting for data can be cut short at every
+// poll: the framework's own download task neither exposes the HTTP status before writing nor
+// returns from a stalled read promptly.
+struct CurlTransfer
+{
+    CurlTransfer()
+    {
+        static const auto initialised = curl_global_init (CURL_GLOBAL_DEFAULT);
+        juce::ignoreUnused (initialised);
+
+        easy = curl_easy_init();
+        multi = curl_multi_init();
+    }
+
+    ~CurlTransfer()
+    {
+        if (multi != nullptr && easy != nullptr)
+            curl_multi_remove_handle (multi, easy);
+
+        if (easy != nullptr)
+            curl_easy_cleanup (easy);
+
+        if (multi != nullptr)
+            curl_multi_cleanup (multi);
+    }
+
+    static bool isSuccessStatus (long status) { return status >= 200 && status < 300; }
+
+    long getStatus() const
+    {
+        long status = 0;
+        curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status);
+        return status;
+    }
+
+    static size_t write (char* data, size_t size, size_t count, void* userData)
+    {
+        auto& transfer = *static_cast<CurlTransfer*> (userData);
+
+        // Returning less than given ends the transfer with an error: an error page is never written.
+        if (!isSuccessStatus (transfer.getStatus()))
+            return 0;
+
+        const auto bytes = size * count;
+        return transfer.output->write (data, bytes) ? bytes : 0;
+    }
+
+    CURL* easy = nullptr;
+    CURLM* multi = nullptr;
+    juce::FileOutputStream* output = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (CurlTransfer)
+};
+
+constexpr size_t receiveBufferSize = 512 * 1024;
+constexpr size_t fileBufferSize = 1024 * 1024;
+} // namespace
+
+bool transferURLToFile (const juce::URL& url, const juce::File& target, const TransferTimeouts& timeouts,
+    const std::function<bool (juce::int64, juce::int64)>& keepGoing)
+{
+    juce::FileOutputStream output (target, fileBufferSize);
+
+    if (output.failedToOpen() || !output.setPosition (0) || !output.truncate().wasOk())
+        return false;
+
+    CurlTransfer transfer;
+
+    if (transfer.easy == nullptr || transfer.multi == nullptr)
+        return false;
+
+    transfer.output = &output;
+    const auto address = url.toString (true);
+    const auto stallSeconds = juce::jmax (1L, (long) (timeouts.stallMs + 999) / 1000);
+    auto* easy = transfer.easy;
+
+    curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8());
+    curl_easy_setopt (easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt (easy, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) timeouts.connectMs);
+    curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt (easy, CURLOPT_BUFFERSIZE, (long) receiveBufferSize);
+    curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, CurlTransfer::write);
+    curl_easy_setopt (easy, CURLOPT_WRITEDATA, &transfer);
+
+    if (curl_multi_add_handle (transfer.multi, easy) != CURLM_OK)
+        return false;
+
+    for (;;)
+    {
+        int running = 0;
+
+        if (curl_multi_perform (transfer.multi, &running) != CURLM_OK)
+            return false;
+
+        curl_off_t received = 0, total = -1;
+        curl_easy_getinfo (easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
+        curl_easy_getinfo (easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+
+        if (!keepGoing ((juce::int64) received, (juce::int64) total))
+            return false;
+
+        if (running == 0)
+            break;
+
+        if (curl_multi_poll (transfer.multi, nullptr, 0, timeouts.pollMs, nullptr) != CURLM_OK)
+            return false;
+    }
+
+    int messagesLeft = 0;
+    auto result = CURLE_FAILED_INIT;
+
+    while (auto* message = curl_multi_info_read (transfer.multi, &messagesLeft))
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            result = message->data.result;
+
+    output.flush();
+
+    return result == CURLE_OK && CurlTransfer::isSuccessStatus (transfer.getStatus()) && output.getStatus().wasOk();
+}
