@@ -17,8 +17,14 @@
 #pragma once
 #define VELMARINE_UTILITIES_H_INCLUDED
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>

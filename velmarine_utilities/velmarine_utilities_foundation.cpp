@@ -1,3 +1,5 @@
 #include "velmarine_utilities.h"
 
 // The foundation classes, compiled together in one unit.
+#include "foundation/TaskRunner.cpp"
+#include "foundation/TaskList.cpp"

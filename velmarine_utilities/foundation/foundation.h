@@ -1,3 +1,6 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
+#include "TaskHandle.h"
+#include "TaskRunner.h"
+#include "TaskList.h"

@@ -1,0 +1,23 @@
+#pragma once
+
+namespace velmarine_utilities
+{
+/** One task's record, shared between the task that does the work and the user interface that
+    shows and controls it. Always held by std::shared_ptr (made with std::make_shared). */
+struct TaskHandle
+{
+    explicit TaskHandle (const juce::String& taskName)
+        : name (taskName)
+    {
+    }
+
+    /** The name shown for the task; not changed once the handle is shared. */
+    juce::String name;
+
+    /** Fraction done, 0 to 1; negative while the amount is unknown; 1 or more once complete. */
+    std::atomic<double> progress { 0.0 };
+
+    /** Set by the user interface to ask the task to stop; never reset. */
+    std::atomic<bool> cancelled { false };
+};
+} // namespace velmarine_utilities
