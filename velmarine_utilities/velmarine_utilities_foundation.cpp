@@ -3,3 +3,5 @@
 // The foundation classes, compiled together in one unit.
 #include "foundation/TaskRunner.cpp"
 #include "foundation/TaskList.cpp"
+#include "foundation/ProcessHelpers.cpp"
+#include "foundation/WindowHelpers.cpp"

@@ -4,3 +4,5 @@
 #include "TaskHandle.h"
 #include "TaskRunner.h"
 #include "TaskList.h"
+#include "ProcessHelpers.h"
+#include "WindowHelpers.h"

@@ -1,0 +1,189 @@
+#include "support/FakeProgram.h"
+#include "support/JucePrinters.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace velmarine_test;
+using namespace velmarine_utilities;
+
+namespace
+{
+// Names that a shell would turn into commands; each would create "pwned" in the working folder.
+const juce::StringArray hostileNames { "$(touch pwned).pdf", "it's; touch pwned", "`touch pwned`",
+    "a' ; touch pwned ; '" };
+
+/** Runs the test inside a temporary working folder, where a command injected into a shell would
+    leave its "pwned" file. */
+class ProcessHelpersTest : public testing::Test
+{
+protected:
+    ProcessHelpersTest() { workingFolder.getFolder().setAsCurrentWorkingDirectory(); }
+    ~ProcessHelpersTest() override { previousWorkingFolder.setAsCurrentWorkingDirectory(); }
+
+    bool anythingInjected() const { return workingFolder.getChildFile ("pwned").exists(); }
+
+    juce::File previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
+    ScopedTemporaryFolder workingFolder;
+};
+
+/** Our children that have ended but were never waited for. */
+juce::StringArray findZombieChildren()
+{
+    juce::StringArray zombies;
+    const auto ownId = juce::String ((int) ::getpid());
+
+    for (const auto& entry : juce::File ("/proc").findChildFiles (juce::File::findDirectories, false))
+    {
+        const auto stat = entry.getChildFile ("stat").loadFileAsString();
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), false);
+
+        if (fields[0] == "Z" && fields[1] == ownId)
+            zombies.add (entry.getFileName());
+    }
+
+    return zombies;
+}
+
+bool processExists (int pid)
+{
+    return ::kill (pid, 0) == 0;
+}
+} // namespace
+
+TEST_F (ProcessHelpersTest, OpenAndRevealPassThePathAsOneArgumentWithoutAShell)
+{
+    for (const auto& name : hostileNames)
+    {
+        SCOPED_TRACE (name);
+        const FakeProgram xdgOpen ("xdg-open");
+        const auto file = workingFolder.getChildFile ("downloads").getChildFile (name);
+
+        ASSERT_TRUE (openWithDesktop (file));
+        EXPECT_EQ (xdgOpen.waitForFirstRun(), juce::StringArray (file.getFullPathName()));
+        EXPECT_FALSE (anythingInjected());
+    }
+
+    const FakeProgram xdgOpen ("xdg-open");
+    const auto file = workingFolder.getChildFile (hostileNames[0]).getChildFile ("product.zip");
+    ASSERT_TRUE (revealWithDesktop (file));
+    EXPECT_EQ (xdgOpen.waitForFirstRun(), juce::StringArray (file.getParentDirectory().getFullPathName()));
+    EXPECT_FALSE (anythingInjected());
+}
+
+TEST_F (ProcessHelpersTest, LaunchDetachedLeavesNoZombieAndReportsWhatCouldNotStart)
+{
+    const FakeProgram xdgOpen ("xdg-open");
+
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE (launchDetached ({ "xdg-open", juce::String (i) }));
+
+    runMessageLoopUntil ([&] { return xdgOpen.getRuns().size() == 5; }, 10000);
+    EXPECT_EQ (xdgOpen.getRuns().size(), 5);
+    EXPECT_TRUE (findZombieChildren().isEmpty()) << findZombieChildren().joinIntoString (" ");
+
+    EXPECT_FALSE (launchDetached ({ "velmarine-no-such-program" }));
+    EXPECT_FALSE (launchDetached ({ workingFolder.getChildFile ("missing").getFullPathName() }));
+    EXPECT_FALSE (launchDetached ({}));
+    // Not a shell: the whole text names one program, which does not exist.
+    EXPECT_FALSE (launchDetached ({ "true; touch pwned" }));
+    EXPECT_FALSE (anythingInjected());
+}
+
+TEST_F (ProcessHelpersTest, UpdateXWindowClassRunsXpropWithTheNamesAsArguments)
+{
+    for (const auto& [windowName, windowClass] : { std::pair<juce::String, juce::String> ("Main", "Tool"),
+             { "Velmarine Download Manager v1.5.3", "Velmarine Download Manager" },
+             { hostileNames[0], hostileNames[1] }, { hostileNames[3], hostileNames[2] } })
+    {
+        SCOPED_TRACE (windowName);
+        const FakeProgram xprop ("xprop");
+        juce::DocumentWindow window (windowName, juce::Colours::black, 0, false);
+
+        updateXWindowClass (window, windowClass);
+
+        EXPECT_EQ (xprop.waitForFirstRun(),
+            (juce::StringArray { "-name", windowName, "-f", "WM_CLASS", "8s", "-set", "WM_CLASS", windowClass }));
+        EXPECT_FALSE (anythingInjected());
+    }
+}
+
+TEST_F (ProcessHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // The real window belongs to another X client: under Xvfb, without a window manager, the
+    // framework cannot show windows of its own (it reads the manager's WM_STATE atom).
+    const juce::String windowName ("Velmarine's $(window) v1");
+    juce::ChildProcess logo;
+    ASSERT_TRUE (logo.start (juce::StringArray { "xlogo", "-title", windowName }, 0));
+    const auto windowExists = [&] {
+        return !runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
+                    .contains ("error");
+    };
+    ASSERT_TRUE (runMessageLoopUntil (windowExists, 10000));
+
+    juce::DocumentWindow window (windowName, juce::Colours::black, 0, false);
+    updateXWindowClass (window, "Velmarine Download Manager");
+
+    const auto readClass = [&] {
+        return runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_CLASS" }, 5000);
+    };
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return readClass().contains ("\"Velmarine Download Manager\""); }, 10000))
+        << readClass();
+    EXPECT_FALSE (anythingInjected());
+    logo.kill();
+    logo.waitForProcessToFinish (5000);
+}
+
+TEST_F (ProcessHelpersTest, RunChildProcessCollectsOutputOfBothStreams)
+{
+    EXPECT_EQ (runChildProcess ("echo hello", 10000), "hello\n");
+    EXPECT_EQ (runChildProcess (juce::StringArray { "/bin/sh", "-c", "echo out; echo err >&2" }, 10000), "out\nerr\n");
+    EXPECT_EQ (runChildProcessForLines ({ "printf", "a\\nb" }, 10000), (juce::StringArray { "a", "b" }));
+    EXPECT_EQ (runChildProcess (juce::StringArray { "velmarine-no-such-program" }, 10000), juce::String());
+    EXPECT_TRUE (runChildProcessForLines ({ "velmarine-no-such-program" }, 10000).isEmpty());
+}
+
+TEST_F (ProcessHelpersTest, RunChildProcessReturnsOutputLargerThanAPipeWhole)
+{
+    const auto output
+        = runChildProcess (juce::StringArray { "/bin/sh", "-c", "yes 0123456789 | head -c 1000000" }, 20000);
+    EXPECT_EQ (output.length(), 1000000);
+    EXPECT_TRUE (output.startsWith ("0123456789\n0123456789\n"));
+}
+
+TEST_F (ProcessHelpersTest, RunChildProcessKillsAndReapsAChildThatOutlivesTheTimeOut)
+{
+    const auto pidFile = workingFolder.getChildFile ("pid");
+    const auto output
+        = runChildProcess (juce::StringArray { "/bin/sh", "-c",
+                               "echo started; echo $$ > '" + pidFile.getFullPathName() + "'; exec sleep 60" },
+            500);
+
+    EXPECT_EQ (output, juce::String());
+    const auto pid = pidFile.loadFileAsString().getIntValue();
+    ASSERT_GT (pid, 0);
+    // A killed child that is still a zombie would still exist.
+    EXPECT_FALSE (processExists (pid));
+    EXPECT_TRUE (findZombieChildren().isEmpty());
+}
+
+TEST_F (ProcessHelpersTest, ShellCommandLinesPassEachArgumentAsOneWord)
+{
+    EXPECT_EQ (runShellCommand ("echo word"), "word\n");
+    EXPECT_EQ (runShellCommand ("echo visible; echo hidden >&2"), "visible\n");
+
+    for (const auto& name : hostileNames)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (runShellCommandForLines ({ "printf", "%s|%s", name, "two words" }),
+            juce::StringArray (name + "|two words"));
+    }
+
+    EXPECT_FALSE (anythingInjected());
+}
