@@ -1,0 +1,46 @@
+#include "ServicesTestClient.h"
+
+namespace velmarine_test
+{
+Fetched fetch (const juce::URL& url, int timeoutMs)
+{
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+
+    Fetched fetched;
+    juce::WebInputStream stream (url, false);
+    stream.withConnectionTimeout (timeoutMs);
+    fetched.connected = stream.connect (nullptr);
+
+    if (fetched.connected)
+    {
+        fetched.status = stream.getStatusCode();
+        fetched.totalLength = stream.getTotalLength();
+        fetched.headers = stream.getResponseHeaders();
+        juce::MemoryOutputStream body (fetched.body, false);
+        body.writeFromInputStream (stream, -1);
+    }
+
+    fetched.seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
+    return fetched;
+}
+
+juce::String postAccountRequest (const velmarine_services::LocalServices& services, const juce::String& request,
+    const velmarine_services::FormFields& fields, int* status, const juce::String& bodyCredential,
+    const juce::String& headerCredential)
+{
+    auto url = services.getEndpoints()
+                   .accountService.withParameter ("Authorization:", " Bearer " + bodyCredential)
+                   .withParameter ("request", request);
+
+    for (auto& [name, value] : fields)
+        url = url.withParameter (name, value);
+
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
+                             .withConnectionTimeoutMs (10000)
+                             .withExtraHeaders ("Authorization: Bearer " + headerCredential)
+                             .withStatusCode (status);
+
+    const auto stream = url.createInputStream (options);
+    return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+}
+} // namespace velmarine_test

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <services/LocalServices.h>
+
+namespace velmarine_test
+{
+/** What a plain client saw of one GET. */
+struct Fetched
+{
+    bool connected = false;
+    int status = 0;
+    juce::int64 totalLength = -1;
+    juce::StringPairArray headers;
+    juce::MemoryBlock body;
+    double seconds = 0;
+
+    juce::String getBodyText() const { return body.toString(); }
+};
+
+/** GETs the URL with a juce::WebInputStream, reading to the end or until the time-out of no data. */
+Fetched fetch (const juce::URL& url, int timeoutMs = 5000);
+
+/** POSTs an account-service request as the application sends it: the credential in the first
+    field ("Authorization:") and in the bearer header, then "request" and the given fields, in
+    order. Returns the body; the HTTP status goes to status when given. A test may send other
+    credentials in the body and in the header. */
+juce::String postAccountRequest (const velmarine_services::LocalServices& services, const juce::String& request,
+    const velmarine_services::FormFields& fields, int* status = nullptr,
+    const juce::String& bodyCredential = velmarine_services::AccountService::applicationCredential,
+    const juce::String& headerCredential = velmarine_services::AccountService::applicationCredential);
+} // namespace velmarine_test

@@ -1,0 +1,447 @@
+#include "LocalServices.h"
+
+#include "GeneratedContent.h"
+#include "Routes.h"
+#include "Thumbnails.h"
+
+#include <httplib.h>
+
+namespace velmarine_services
+{
+namespace
+{
+constexpr const char* host = "127.0.0.1";
+constexpr size_t chunkSize = 64 * 1024;
+
+// Enough for stalled and throttled transfers to run beside the ordinary requests.
+constexpr size_t serverThreads = 32;
+
+// The body of an answer: its length and how to read any stretch of it.
+struct Body
+{
+    juce::int64 length = 0;
+    std::function<void (juce::int64 offset, char* dest, size_t numBytes)> read;
+
+    static Body text (std::string bytes)
+    {
+        auto shared = std::make_shared<const std::string> (std::move (bytes));
+        return { (juce::int64) shared->size(), [shared] (auto offset, auto* dest, auto numBytes) {
+                    std::memcpy (dest, shared->data() + offset, numBytes);
+                } };
+    }
+
+    static Body generated (const juce::String& fileName, juce::int64 size)
+    {
+        return { size, [fileName] (auto offset, auto* dest, auto numBytes) {
+                    GeneratedContent::fill (fileName, offset, dest, numBytes);
+                } };
+    }
+};
+
+std::string toStdString (const juce::String& text)
+{
+    return text.toStdString();
+}
+
+RecordedRequest record (const httplib::Request& request)
+{
+    RecordedRequest recorded;
+    recorded.method = request.method;
+    recorded.path = juce::String::fromUTF8 (request.path.data(), (int) request.path.size());
+    recorded.query = juce::String (request.target).fromFirstOccurrenceOf ("?", false, false);
+    recorded.body = request.body;
+
+    // The server adds the peers' addresses as headers of its own; they were not sent.
+    static const juce::StringArray addedByServer { "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT" };
+
+    for (auto& [name, value] : request.headers)
+        if (!addedByServer.contains (name))
+            recorded.headers.emplace_back (name, value);
+
+    return recorded;
+}
+} // namespace
+
+struct LocalServices::Server
+{
+    Server (Catalogue catalogueToServe, int requestedPort)
+        : catalogue (std::move (catalogueToServe))
+        , thumbnails (catalogue)
+        , downloadRules (catalogue.downloadRules)
+    {
+        http.new_task_queue = [] { return new httplib::ThreadPool (serverThreads); };
+        // One request per connection and a short wait for it, so that stopping never waits
+        // for idle connections.
+        http.set_keep_alive_max_count (1);
+        http.set_keep_alive_timeout (1);
+        // Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
+        http.set_tcp_nodelay (true);
+
+        port = requestedPort != 0 ? (http.bind_to_port (host, requestedPort) ? requestedPort : -1)
+                                  : http.bind_to_any_port (host);
+
+        if (port <= 0)
+            return;
+
+        baseURL = "http://" + juce::String (host) + ":" + juce::String (port);
+        accounts = std::make_unique<AccountService> (catalogue, baseURL);
+        refusingSocket.bindToPort (0, host);
+        addRoutes();
+
+        listener = std::thread ([this] { http.listen_after_bind(); });
+
+        // Until it runs, stop() could not end it.
+        while (!http.is_running())
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    ~Server()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            stopping = true;
+        }
+
+        changed.notify_all();
+        http.stop();
+
+        if (listener.joinable())
+            listener.join();
+    }
+
+    void addRoutes()
+    {
+        using velmarine_utilities::ServiceEndpoints;
+
+        http.Post (ServiceEndpoints::accountServicePath,
+            [this] (const httplib::Request& request, httplib::Response& response)
+            {
+                const auto answer = accounts->answer (
+                    RecordedRequest::parseForm (request.body), request.get_header_value ("Authorization"));
+                send (request, response, answer.status, toStdString (answer.contentType),
+                    Body::text (toStdString (answer.body)));
+            });
+
+        http.Get (ServiceEndpoints::downloadRulesPath,
+            [this] (const httplib::Request& request, httplib::Response& response)
+            {
+                if (request.get_header_value ("Authorization") != "Bearer " + std::string (rulesToken))
+                    return send (request, response, 401, "text/plain", Body::text ("Unauthorised"));
+
+                send (request, response, 200, "application/json", Body::text (toStdString (getDownloadRules())));
+            });
+
+        http.Get (std::string (Routes::files) + "(.+)",
+            [this] (const httplib::Request& request, httplib::Response& response)
+            {
+                const auto name = juce::String::fromUTF8 (request.matches[1].str().c_str());
+                auto size = catalogue.findFileSize (name);
+
+                if (request.has_param ("size"))
+                    size = juce::String (request.get_param_value ("size")).getLargeIntValue();
+
+                if (!size.has_value() || *size < 0)
+                    return notFound (request, response);
+
+                send (request, response, 200, "application/octet-stream", Body::generated (name, *size));
+            });
+
+        http.Get (std::string (Routes::images) + R"(([^/]+)\.png)",
+            [this] (const httplib::Request& request, httplib::Response& response)
+            {
+                auto* png = thumbnails.find (juce::String::fromUTF8 (request.matches[1].str().c_str()));
+
+                if (png == nullptr)
+                    return notFound (request, response);
+
+                send (request, response, 200, "image/png",
+                    Body::text (std::string (static_cast<const char*> (png->getData()), png->getSize())));
+            });
+
+        http.Get (std::string (Routes::probe) + "[1-6]",
+            [this] (const httplib::Request& request, httplib::Response& response)
+            { send (request, response, 200, "text/plain", Body::text ("OK")); });
+
+        // Last, so that every other request is recorded too.
+        const auto anyOther
+            = [this] (const httplib::Request& request, httplib::Response& response) { notFound (request, response); };
+        http.Get (".*", anyOther);
+        http.Post (".*", anyOther);
+    }
+
+    void notFound (const httplib::Request& request, httplib::Response& response)
+    {
+        send (request, response, 404, "text/plain", Body::text ("Not found"));
+    }
+
+    // Every answer goes out here: the request is recorded, then the route's fault, if any, spoils
+    // the answer.
+    void send (const httplib::Request& request, httplib::Response& response, int status, const std::string& contentType,
+        Body body)
+    {
+        auto [fault, faultsInForce] = takeFault (record (request));
+
+        if (fault.delayMs > 0)
+            waitUntil (std::chrono::steady_clock::now() + std::chrono::milliseconds (fault.delayMs));
+
+        response.status = fault.status != 0 ? fault.status : status;
+
+        if (fault.body.has_value())
+            body = Body::text (*fault.body);
+
+        const auto streamed = fault.cutAfterBytes || fault.stallAfterBytes || fault.bytesPerSecond > 0;
+
+        if (fault.length == Fault::Length::announced && body.length == 0 && !streamed)
+            return response.set_content ("", contentType);
+
+        auto transfer = std::make_shared<Transfer> (*this, std::move (body), std::move (fault), faultsInForce);
+
+        if (fault.length == Fault::Length::announced)
+            return response.set_content_provider ((size_t) transfer->body.length, contentType,
+                [transfer] (size_t offset, size_t, httplib::DataSink& sink)
+                { return transfer->sendFrom ((juce::int64) offset, sink); });
+
+        const auto provider = [transfer] (size_t offset, httplib::DataSink& sink)
+        {
+            if ((juce::int64) offset < transfer->body.length)
+                return transfer->sendFrom ((juce::int64) offset, sink);
+
+            sink.done();
+            return true;
+        };
+
+        if (fault.length == Fault::Length::chunked)
+            response.set_chunked_content_provider (contentType, provider);
+        else
+            response.set_content_provider (contentType, provider);
+    }
+
+    // One answer's body on its way out, spoilt by its fault's streaming fields.
+    struct Transfer
+    {
+        Transfer (Server& s, Body b, Fault f, uint64_t generation)
+            : server (s)
+            , body (std::move (b))
+            , fault (std::move (f))
+            , stalledFaults (generation)
+        {
+        }
+
+        // Sends the next stretch from offset on; false closes the connection.
+        bool sendFrom (juce::int64 offset, httplib::DataSink& sink)
+        {
+            auto numBytes = std::min ((juce::int64) chunkSize, body.length - offset);
+
+            if (fault.cutAfterBytes.has_value())
+            {
+                if (offset >= *fault.cutAfterBytes)
+                    return false;
+
+                numBytes = std::min (numBytes, *fault.cutAfterBytes - offset);
+            }
+
+            if (fault.stallAfterBytes.has_value())
+            {
+                if (offset >= *fault.stallAfterBytes)
+                {
+                    if (!server.waitWhileStalled (stalledFaults, sink))
+                        return false;
+
+                    fault.stallAfterBytes.reset();
+                }
+                else
+                {
+                    numBytes = std::min (numBytes, *fault.stallAfterBytes - offset);
+                }
+            }
+
+            if (fault.bytesPerSecond > 0)
+            {
+                // Small slices at a steady pace, so that the rate holds over any stretch of time.
+                numBytes = std::min (numBytes, std::max ((juce::int64) 1, fault.bytesPerSecond / 20));
+                const auto due
+                    = started + std::chrono::microseconds ((offset + numBytes) * 1000000 / fault.bytesPerSecond);
+
+                if (!server.waitUntil (due))
+                    return false;
+            }
+
+            buffer.resize ((size_t) numBytes);
+            body.read (offset, buffer.data(), buffer.size());
+            return sink.write (buffer.data(), buffer.size());
+        }
+
+        Server& server;
+        Body body;
+        Fault fault;
+        const uint64_t stalledFaults;
+        const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        std::vector<char> buffer;
+    };
+
+    // The fault for the request, and which faults were in force.
+    std::pair<Fault, uint64_t> takeFault (RecordedRequest recorded)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        auto match = faults.end();
+
+        for (auto candidate = faults.begin(); candidate != faults.end(); ++candidate)
+            if (recorded.path.startsWith (candidate->first)
+                && (match == faults.end() || candidate->first.length() > match->first.length()))
+                match = candidate;
+
+        requests.push_back (std::move (recorded));
+
+        if (match == faults.end())
+            return { {}, faultGeneration };
+
+        const auto fault = match->second;
+
+        if (match->second.times > 0 && --match->second.times == 0)
+            faults.erase (match);
+
+        return { fault, faultGeneration };
+    }
+
+    // False when the server stops first.
+    bool waitUntil (std::chrono::steady_clock::time_point due)
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        return !changed.wait_until (guard, due, [this] { return stopping; });
+    }
+
+    // Waits until the faults change; false when the server stops or the client has gone first.
+    bool waitWhileStalled (uint64_t generation, httplib::DataSink& sink)
+    {
+        for (;;)
+        {
+            {
+                std::unique_lock<std::mutex> guard (lock);
+
+                if (changed.wait_for (guard, std::chrono::milliseconds (50),
+                        [&] { return stopping || faultGeneration != generation; }))
+                    return !stopping;
+            }
+
+            if (!sink.is_writable())
+                return false;
+        }
+    }
+
+    void changeFaults (const std::function<void()>& change)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            change();
+            ++faultGeneration;
+        }
+
+        changed.notify_all();
+    }
+
+    juce::String getDownloadRules()
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return downloadRules;
+    }
+
+    const Catalogue catalogue;
+    const Thumbnails thumbnails;
+    std::unique_ptr<AccountService> accounts;
+    int port = 0;
+    juce::String baseURL;
+    juce::StreamingSocket refusingSocket;
+
+    mutable std::mutex lock;
+    std::condition_variable changed;
+    bool stopping = false;
+    uint64_t faultGeneration = 0;
+    std::map<juce::String, Fault> faults;
+    juce::String downloadRules;
+    std::vector<RecordedRequest> requests;
+
+    httplib::Server http;
+    std::thread listener;
+};
+
+LocalServices::LocalServices (Catalogue catalogue, int port)
+    : server (std::make_unique<Server> (std::move (catalogue), port))
+{
+}
+
+LocalServices::~LocalServices() = default;
+
+bool LocalServices::isRunning() const noexcept
+{
+    return server->port > 0;
+}
+
+int LocalServices::getPort() const noexcept
+{
+    return std::max (0, server->port);
+}
+
+juce::String LocalServices::getBaseURL() const
+{
+    return server->baseURL;
+}
+
+velmarine_utilities::ServiceEndpoints LocalServices::getEndpoints() const
+{
+    return velmarine_utilities::ServiceEndpoints::forBaseURL (getBaseURL());
+}
+
+juce::String LocalServices::getRefusedBaseURL() const
+{
+    return "http://" + juce::String (host) + ":" + juce::String (server->refusingSocket.getBoundPort());
+}
+
+juce::URL LocalServices::getFileURL (const juce::String& fileName, juce::int64 size) const
+{
+    juce::URL url (getBaseURL() + Routes::files + juce::URL::addEscapeChars (fileName, false));
+    return size >= 0 ? url.withParameter ("size", juce::String (size)) : url;
+}
+
+const Catalogue& LocalServices::getCatalogue() const noexcept
+{
+    return server->catalogue;
+}
+
+AccountService& LocalServices::getAccountService() noexcept
+{
+    return *server->accounts;
+}
+
+void LocalServices::setDownloadRules (const juce::String& json)
+{
+    const std::lock_guard<std::mutex> guard (server->lock);
+    server->downloadRules = json;
+}
+
+void LocalServices::setFault (const juce::String& pathOrPrefix, const Fault& fault)
+{
+    server->changeFaults ([&] { server->faults[pathOrPrefix] = fault; });
+}
+
+void LocalServices::clearFault (const juce::String& pathOrPrefix)
+{
+    server->changeFaults ([&] { server->faults.erase (pathOrPrefix); });
+}
+
+void LocalServices::clearFaults()
+{
+    server->changeFaults ([&] { server->faults.clear(); });
+}
+
+std::vector<RecordedRequest> LocalServices::getRequests() const
+{
+    const std::lock_guard<std::mutex> guard (server->lock);
+    return server->requests;
+}
+
+void LocalServices::clearRequests()
+{
+    const std::lock_guard<std::mutex> guard (server->lock);
+    server->requests.clear();
+}
+} // namespace velmarine_services

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "AccountService.h"
+#include "Catalogue.h"
+#include "RecordedRequest.h"
+
+namespace velmarine_services
+{
+/** What a route does wrong on purpose, so that tests can see how a client copes. The fields
+    combine: a delay, then the status, then the body sent as the streaming fields say. */
+struct Fault
+{
+    /** How the end of the body is told. */
+    enum class Length
+    {
+        announced, // Content-Length
+        chunked, // chunked transfer encoding, no Content-Length
+        closeDelimited // no Content-Length: the body ends when the connection closes
+    };
+
+    int status = 0; // replaces the route's status when not 0
+    int delayMs = 0; // waited before anything is sent
+    std::optional<std::string> body; // replaces the route's body ("" for a zero length)
+    juce::int64 bytesPerSecond = 0; // throughput of the body; 0 for full speed
+    std::optional<juce::int64> cutAfterBytes; // the connection closes after this much of the body
+    std::optional<juce::int64> stallAfterBytes; // then nothing until the faults change or the server stops
+    Length length = Length::announced;
+    int times = -1; // how many requests it spoils; negative: every request until cleared
+};
+
+/** Velmarine's web services and file servers, played on a loopback port for the application and
+    its tests: the account web service, the download rules, product files of any size, product
+    pictures and the internet probes. It serves on threads of its own from construction until it
+    is destroyed; tests can inject faults per route and read every request that arrived. */
+class LocalServices
+{
+public:
+    /** Serves the catalogue on 127.0.0.1 at the port, or at a free port when port is 0. */
+    explicit LocalServices (Catalogue catalogue = Catalogue::getDefault(), int port = 0);
+    ~LocalServices();
+
+    /** False when the port could not be taken. */
+    bool isRunning() const noexcept;
+
+    int getPort() const noexcept;
+
+    /** "http://127.0.0.1:" and the port. */
+    juce::String getBaseURL() const;
+
+    /** The account service, the rules and the probes of these services. */
+    velmarine_utilities::ServiceEndpoints getEndpoints() const;
+
+    /** A base URL on a loopback port where nothing listens: every connection is refused. */
+    juce::String getRefusedBaseURL() const;
+
+    /** The address of a product file; with a size, a file of that name and size whether the
+        catalogue has it or not. */
+    juce::URL getFileURL (const juce::String& fileName, juce::int64 size = -1) const;
+
+    const Catalogue& getCatalogue() const noexcept;
+
+    /** The sessions, for tests to steer. */
+    AccountService& getAccountService() noexcept;
+
+    /** Replaces the download rules document that is served (the catalogue's at first). */
+    void setDownloadRules (const juce::String& json);
+
+    /** Spoils the requests whose path starts with pathOrPrefix; the longest matching prefix wins.
+        Any change of the faults releases the stalled transfers. */
+    void setFault (const juce::String& pathOrPrefix, const Fault& fault);
+    void clearFault (const juce::String& pathOrPrefix);
+    void clearFaults();
+
+    /** Every request so far, oldest first, recorded when it arrived. */
+    std::vector<RecordedRequest> getRequests() const;
+    void clearRequests();
+
+    /** The token that the download rules request must carry as its bearer. */
+    static constexpr const char* rulesToken = "3|2vtKgfY7QJXUVPlevyO7i6j0NL5pag6agqhkABNXXqS6GH9P";
+
+private:
+    struct Server;
+    std::unique_ptr<Server> server;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LocalServices)
+};
+} // namespace velmarine_services
