@@ -2,3 +2,7 @@
 
 // The downloads classes, compiled together in one unit.
 #include "downloads/ServiceEndpoints.cpp"
+#include "downloads/ApplicationCredential.cpp"
+#include "downloads/AppRequests.cpp"
+#include "downloads/VersionRule.cpp"
+#include "downloads/VersionList.cpp"

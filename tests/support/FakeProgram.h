@@ -27,6 +27,9 @@ public:
 
     ~FakeProgram() { setenv ("PATH", previousPath.toRawUTF8(), 1); }
 
+    /** The program itself, for callers that start it by its path. */
+    const juce::File& getFile() const noexcept { return script; }
+
     /** The argument lists of the runs recorded so far. */
     juce::Array<juce::StringArray> getRuns() const
     {

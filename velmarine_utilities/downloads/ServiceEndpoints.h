@@ -27,6 +27,9 @@ struct ServiceEndpoints
     static constexpr const char* accountServicePath = "/api/apprequests.php";
     static constexpr const char* downloadRulesPath = "/v2/dm-install-rules";
     static constexpr const char* environmentVariable = "VELMARINE_SERVICE_URL";
+
+    /** Velmarine's web site, as named to customers. */
+    static constexpr const char* websiteDomain = "www.velmarine.com";
 };
 
 /** Points ServiceEndpoints::current() at other endpoints for as long as it exists. */

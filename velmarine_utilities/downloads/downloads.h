@@ -2,3 +2,7 @@
 
 // Every public header of the downloads area, in dependency order.
 #include "ServiceEndpoints.h"
+#include "DownloadIdentifiers.h"
+#include "AppRequests.h"
+#include "VersionRule.h"
+#include "VersionList.h"

@@ -298,9 +298,19 @@ bool launchDetached (const juce::StringArray& arguments)
     return started && WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
+static bool openWithDesktopApplication (const juce::String& fileOrAddress)
+{
+    return launchDetached ({ "xdg-open", fileOrAddress });
+}
+
 bool openWithDesktop (const juce::File& file)
 {
-    return launchDetached ({ "xdg-open", file.getFullPathName() });
+    return openWithDesktopApplication (file.getFullPathName());
+}
+
+bool openWithDesktop (const juce::URL& url)
+{
+    return openWithDesktopApplication (url.toString (true));
 }
 
 bool revealWithDesktop (const juce::File& file)

@@ -11,6 +11,10 @@ bool launchDetached (const juce::StringArray& arguments);
 /** Opens a file or folder with the desktop's preferred application (xdg-open). */
 bool openWithDesktop (const juce::File& file);
 
+/** Opens a web address with the desktop's preferred application (xdg-open), handed over as one
+    argument: nothing in the address is read by a shell. */
+bool openWithDesktop (const juce::URL& url);
+
 /** Shows the folder that holds a file in the desktop's file manager (xdg-open on that folder). */
 bool revealWithDesktop (const juce::File& file);
 

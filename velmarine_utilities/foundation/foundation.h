@@ -1,8 +1,9 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
+#include "ProcessHelpers.h"
+#include "WindowHelpers.h"
 #include "TaskHandle.h"
 #include "TaskRunner.h"
 #include "TaskList.h"
-#include "ProcessHelpers.h"
-#include "WindowHelpers.h"
+#include "WorkerThreads.h"
