@@ -6,3 +6,4 @@
 #include "foundation/TaskRunner.cpp"
 #include "foundation/TaskList.cpp"
 #include "foundation/WorkerThreads.cpp"
+#include "foundation/ValueHelpers.cpp"

@@ -7,3 +7,5 @@
 #include "TaskRunner.h"
 #include "TaskList.h"
 #include "WorkerThreads.h"
+#include "ValueHelpers.h"
+#include "LambdaListeners.h"
