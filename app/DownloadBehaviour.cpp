@@ -7,7 +7,7 @@ namespace
 constexpr const char* velmarineContentToken = "$velmarine_content$";
 constexpr const char* downloadsToken = "$downloads$";
 
-// A rules destination as a folder; std::nullopt for a "$" text that names no folder.
+// A rules destination as a folder; std::nullopt for a text that names no folder.
 std::optional<juce::File> resolveDestination (const juce::String& destination)
 {
     if (destination == velmarineContentToken)
@@ -20,7 +20,8 @@ std::optional<juce::File> resolveDestination (const juce::String& destination)
     if (destination == downloadsToken)
         return findHomeDownloadsFolder();
 
-    if (destination.startsWith ("$"))
+    // A relative path names no folder either; the framework would take it from the working folder.
+    if (destination.startsWith ("$") || !juce::File::isAbsolutePath (destination))
         return std::nullopt;
 
     return juce::File (destination);
@@ -31,7 +32,7 @@ const char* const DownloadBehaviour::builtInRules = R"({
     "install_silently": "exe;pkg",
     "run": "msi;dmg",
     "reveal": "pdf",
-    "move": { "content": "$velmarine_content$", "vmpack": "$downloads$", "vmlib": "$downloads$" }
+    "move": { "content": "$velmarine_content$", "vmpack": "$downloads$", "vmsamples": "$downloads$" }
 })";
 
 const char* const DownloadBehaviour::rulesToken = "3|2vtKgfY7QJXUVPlevyO7i6j0NL5pag6agqhkABNXXqS6GH9P";

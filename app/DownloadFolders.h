@@ -12,3 +12,7 @@ juce::File defaultDownloadFolder();
 
 /** The folder content packs are moved into: "Velmarine/Content" in the application-data folder. */
 juce::File velmarineContentFolder();
+
+/** The name a downloaded file gets: the last part of the URL's path, unescaped, made safe to use as
+    one file name in the download folder. */
+juce::String fileNameFromURL (const juce::URL& url);

@@ -5,8 +5,8 @@
 namespace
 {
 // A transfer runs on libcurl's multi interface, so that waiting for data can be cut short at every
-// poll: the framework's own download task neither exposes the HTTP status before writing nor
-// returns from a stalled read promptly.
+// poll: the framework's own download task neither lets the status be checked before the body is
+// written nor returns from a stalled read promptly.
 struct CurlTransfer
 {
     CurlTransfer()
@@ -39,45 +39,42 @@ struct CurlTransfer
         return status;
     }
 
-    static size_t write (char* data, size_t size, size_t count, void* userData)
+    static size_t receive (char* data, size_t size, size_t count, void* userData)
     {
         auto& transfer = *static_cast<CurlTransfer*> (userData);
+        const auto bytes = size * count;
 
-        // Returning less than given ends the transfer with an error: an error page is never written.
-        if (!isSuccessStatus (transfer.getStatus()))
+        // Taking less than given ends the transfer with an error: an error page is never written.
+        if (!isSuccessStatus (transfer.getStatus()) || !(*transfer.write) (data, bytes))
             return 0;
 
-        const auto bytes = size * count;
-        return transfer.output->write (data, bytes) ? bytes : 0;
+        transfer.received += (juce::int64) bytes;
+        return bytes;
     }
 
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
-    juce::FileOutputStream* output = nullptr;
+    const std::function<bool (const void*, size_t)>* write = nullptr;
+    juce::int64 received = 0;
 
     JUCE_DECLARE_NON_COPYABLE (CurlTransfer)
 };
 
-constexpr size_t receiveBufferSize = 512 * 1024;
+constexpr long receiveBufferSize = 512 * 1024;
 constexpr size_t fileBufferSize = 1024 * 1024;
 } // namespace
 
-bool transferURLToFile (const juce::URL& url, const juce::File& target, const TransferTimeouts& timeouts,
-    const std::function<bool (juce::int64, juce::int64)>& keepGoing)
+bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
+    const std::function<bool (const void*, size_t)>& write, const TransferProgress& keepGoing)
 {
-    juce::FileOutputStream output (target, fileBufferSize);
-
-    if (output.failedToOpen() || !output.setPosition (0) || !output.truncate().wasOk())
-        return false;
-
     CurlTransfer transfer;
 
     if (transfer.easy == nullptr || transfer.multi == nullptr)
         return false;
 
-    transfer.output = &output;
+    transfer.write = &write;
     const auto address = url.toString (true);
-    const auto stallSeconds = juce::jmax (1L, (long) (timeouts.stallMs + 999) / 1000);
+    const long stallSeconds = juce::jmax (1, (timeouts.stallMs + 999) / 1000);
     auto* easy = transfer.easy;
 
     curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8());
@@ -88,8 +85,9 @@ bool transferURLToFile (const juce::URL& url, const juce::File& target, const Tr
     curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) timeouts.connectMs);
     curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    curl_easy_setopt (easy, CURLOPT_BUFFERSIZE, (long) receiveBufferSize);
-    curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, CurlTransfer::write);
+    curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, (long) timeouts.totalMs);
+    curl_easy_setopt (easy, CURLOPT_BUFFERSIZE, receiveBufferSize);
+    curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, CurlTransfer::receive);
     curl_easy_setopt (easy, CURLOPT_WRITEDATA, &transfer);
 
     if (curl_multi_add_handle (transfer.multi, easy) != CURLM_OK)
@@ -102,11 +100,13 @@ bool transferURLToFile (const juce::URL& url, const juce::File& target, const Tr
         if (curl_multi_perform (transfer.multi, &running) != CURLM_OK)
             return false;
 
-        curl_off_t received = 0, total = -1;
-        curl_easy_getinfo (easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
-        curl_easy_getinfo (easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+        // An error page's length is no file's length.
+        curl_off_t total = -1;
 
-        if (!keepGoing ((juce::int64) received, (juce::int64) total))
+        if (CurlTransfer::isSuccessStatus (transfer.getStatus()))
+            curl_easy_getinfo (easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+
+        if (!keepGoing (transfer.received, (juce::int64) total))
             return false;
 
         if (running == 0)
@@ -123,7 +123,20 @@ bool transferURLToFile (const juce::URL& url, const juce::File& target, const Tr
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
             result = message->data.result;
 
-    output.flush();
+    return result == CURLE_OK && CurlTransfer::isSuccessStatus (transfer.getStatus());
+}
 
-    return result == CURLE_OK && CurlTransfer::isSuccessStatus (transfer.getStatus()) && output.getStatus().wasOk();
+bool transferURLToFile (
+    const juce::URL& url, const juce::File& target, const TransferTimeouts& timeouts, const TransferProgress& keepGoing)
+{
+    juce::FileOutputStream output (target, fileBufferSize);
+
+    if (output.failedToOpen() || !output.setPosition (0) || output.truncate().failed())
+        return false;
+
+    const auto transferred = transferURL (
+        url, timeouts, [&output] (const void* data, size_t size) { return output.write (data, size); }, keepGoing);
+
+    output.flush();
+    return transferred && output.getStatus().wasOk();
 }

@@ -11,16 +11,27 @@ struct TransferTimeouts
     /** How long a transfer may go without receiving a byte. */
     int stallMs = 30000;
 
+    /** How long the whole transfer may take; 0 for no limit. */
+    int totalMs = 0;
+
     /** How often the transfer reports its progress and asks whether to carry on. */
     int pollMs = 100;
 };
 
-/** Downloads a URL into a file with a plain GET, on the calling thread, straight to disk.
+/** Asked while a transfer runs, with the bytes received and the total length (-1 while unknown);
+    the transfer stops when it returns false. */
+using TransferProgress = std::function<bool (juce::int64 received, juce::int64 total)>;
 
-    Every TransferTimeouts::pollMs (and whenever data arrives) it reports the bytes received and
-    the total length (-1 while unknown) to keepGoing, and stops when that returns false, so a
-    cancel takes effect within one poll period, also while connecting or stalled. Redirects are
-    followed. Returns true only when the whole body arrived with a 2xx status and was written; on
-    an HTTP error status nothing of the body is written. */
+/** Fetches a URL with a plain GET on the calling thread and hands the body to write, block by
+    block, as it arrives.
+
+    Every TransferTimeouts::pollMs (and whenever data arrives) it asks keepGoing, so a cancel takes
+    effect within one poll period, also while connecting or stalled. Redirects are followed.
+    Returns true only when the whole body arrived with a 2xx status and every block was written;
+    the body of an HTTP error status never reaches write. */
+bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
+    const std::function<bool (const void* data, size_t size)>& write, const TransferProgress& keepGoing);
+
+/** transferURL straight into a file, which it replaces. */
 bool transferURLToFile (const juce::URL& url, const juce::File& target, const TransferTimeouts& timeouts,
-    const std::function<bool (juce::int64 received, juce::int64 total)>& keepGoing);
+    const TransferProgress& keepGoing);

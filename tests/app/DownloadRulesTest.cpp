@@ -30,7 +30,7 @@ juce::String classify (const DownloadBehaviour& rules, const juce::String& fileN
 }
 
 const juce::StringArray probeFiles { "tool.exe", "setup.pkg", "setup.msi", "image.dmg", "guide.pdf", "pack.content",
-    "strings.vmpack", "keys.vmlib", "pack.zip", "app.deb", "README" };
+    "strings.vmpack", "samples.vmsamples", "pack.zip", "app.deb", "README" };
 
 // The classification of every probe file, "name:rules" separated by spaces.
 juce::String classifyAll (const DownloadBehaviour& rules)
@@ -54,7 +54,7 @@ TEST (DownloadRules, BuiltInRules)
     DownloadBehaviour rules;
     EXPECT_EQ (classifyAll (rules),
         "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:M "
-        "strings.vmpack:- keys.vmlib:- pack.zip:- app.deb:- README:-");
+        "strings.vmpack:- samples.vmsamples:- pack.zip:- app.deb:- README:-");
     EXPECT_EQ (rules.getContentDestination (juce::File ("/x/pack.content")), velmarineContentFolder());
     EXPECT_TRUE (velmarineContentFolder().isDirectory());
 }
@@ -64,7 +64,7 @@ TEST (DownloadRules, BuiltInContentPacksMoveToTheHomeDownloadsFolderWhenItExists
     ASSERT_TRUE (homeDownloads().createDirectory());
     DownloadBehaviour rules;
     EXPECT_EQ (classify (rules, "strings.vmpack"), "M");
-    EXPECT_EQ (rules.getContentDestination (juce::File ("/x/keys.vmlib")), homeDownloads());
+    EXPECT_EQ (rules.getContentDestination (juce::File ("/x/samples.vmsamples")), homeDownloads());
 }
 
 TEST (DownloadRules, ServedRulesReplaceTheKeysTheyName)
@@ -77,40 +77,54 @@ TEST (DownloadRules, ServedRulesReplaceTheKeysTheyName)
     const std::pair<juce::String, juce::String> cases[] = {
         // Only run: the other rules keep their built-in values.
         { R"({"run": "deb"})",
-            "tool.exe:S setup.pkg:S setup.msi:- image.dmg:- guide.pdf:V pack.content:M strings.vmpack:- keys.vmlib:- "
+            "tool.exe:S setup.pkg:S setup.msi:- image.dmg:- guide.pdf:V pack.content:M strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:- app.deb:R README:-" },
         // An empty list matches files without an extension.
         { R"({"run": ""})",
-            "tool.exe:S setup.pkg:S setup.msi:- image.dmg:- guide.pdf:V pack.content:M strings.vmpack:- keys.vmlib:- "
+            "tool.exe:S setup.pkg:S setup.msi:- image.dmg:- guide.pdf:V pack.content:M strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:- app.deb:- README:R" },
         // Leading dots, white space and letter case in the lists; other keys are ignored.
         { R"({"reveal": ".PDF ; Zip", "install_silently": "pkg", "colour": "blue"})",
-            "tool.exe:- setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:M strings.vmpack:- keys.vmlib:- "
+            "tool.exe:- setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:M strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:V app.deb:- README:-" },
         // Values are taken as text: a number as its digits, null as the empty list.
         { R"({"install_silently": 5, "reveal": null})",
-            "tool.exe:- setup.pkg:- setup.msi:R image.dmg:R guide.pdf:- pack.content:M strings.vmpack:- keys.vmlib:- "
+            "tool.exe:- setup.pkg:- setup.msi:R image.dmg:R guide.pdf:- pack.content:M strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:- app.deb:- README:V" },
         // The move rule is replaced whole; $downloads$ without a Downloads folder moves nothing.
         { R"({"move": {"zip": "$downloads$"}})",
-            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:- strings.vmpack:- keys.vmlib:- "
+            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:- strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:- app.deb:- README:-" },
         // Another "$" text names no folder: the move rule becomes empty.
         { R"({"move": {"zip": "$temp$"}})",
-            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:- strings.vmpack:- keys.vmlib:- "
+            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:- strings.vmpack:- "
+            "samples.vmsamples:- "
+            "pack.zip:- app.deb:- README:-" },
+        // A relative path names no folder.
+        { R"({"move": {"zip": "zips"}})",
+            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:- strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:- app.deb:- README:-" },
         // A folder path counts while the folder exists.
         { R"({"move": {"zip": ")" + existing.getFullPathName() + R"(", "deb": ")" + missing + R"("}})",
-            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:- strings.vmpack:- keys.vmlib:- "
+            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:- strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:M app.deb:- README:-" },
         // Silent installers and files to run are never moved.
         { R"({"install_silently": "zip", "run": "deb", "move": {"zip": ")" + existing.getFullPathName()
                 + R"(", "deb": ")" + existing.getFullPathName() + R"("}})",
-            "tool.exe:- setup.pkg:- setup.msi:- image.dmg:- guide.pdf:V pack.content:- strings.vmpack:- keys.vmlib:- "
+            "tool.exe:- setup.pkg:- setup.msi:- image.dmg:- guide.pdf:V pack.content:- strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:S app.deb:R README:-" },
         // A move that is not an object leaves the move rule alone.
         { R"({"move": "zip", "reveal": "pdf;deb"})",
-            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:M strings.vmpack:- keys.vmlib:- "
+            "tool.exe:S setup.pkg:S setup.msi:R image.dmg:R guide.pdf:V pack.content:M strings.vmpack:- "
+            "samples.vmsamples:- "
             "pack.zip:- app.deb:V README:-" },
     };
 
