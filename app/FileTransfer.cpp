@@ -74,7 +74,6 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
 
     transfer.write = &write;
     const auto address = url.toString (true);
-    const long stallSeconds = juce::jmax (1, (timeouts.stallMs + 999) / 1000);
     auto* easy = transfer.easy;
 
     curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8());
@@ -83,8 +82,6 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
     curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (easy, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) timeouts.connectMs);
-    curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, stallSeconds);
     curl_easy_setopt (easy, CURLOPT_TIMEOUT_MS, (long) timeouts.totalMs);
     curl_easy_setopt (easy, CURLOPT_BUFFERSIZE, receiveBufferSize);
     curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, CurlTransfer::receive);
@@ -92,6 +89,11 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
 
     if (curl_multi_add_handle (transfer.multi, easy) != CURLM_OK)
         return false;
+
+    // libcurl's own low-speed limit averages over several seconds; a stall is measured here instead,
+    // from the last byte received (or the start).
+    auto lastReceivedAt = juce::Time::getMillisecondCounterHiRes();
+    juce::int64 lastReceived = 0;
 
     for (;;)
     {
@@ -108,6 +110,18 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
 
         if (!keepGoing (transfer.received, (juce::int64) total))
             return false;
+
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+
+        if (transfer.received != lastReceived)
+        {
+            lastReceived = transfer.received;
+            lastReceivedAt = now;
+        }
+        else if (running != 0 && now - lastReceivedAt > timeouts.stallMs)
+        {
+            return false;
+        }
 
         if (running == 0)
             break;

@@ -13,7 +13,7 @@ std::shared_ptr<velmarine_utilities::TaskHandle> downloadImageFromURL (
     velmarine_utilities::TaskRunner& runner, juce::ValueTree& product, std::function<void (juce::Image)> callback);
 
 /** The limits of an image fetch. */
-inline constexpr TransferTimeouts imageTransferTimeouts { 10000, 10000, 30000, 100 };
+inline constexpr TransferTimeouts imageTransferTimeouts { 5000, 5000, 20000, 100 };
 
 /** The largest picture an image fetch accepts. */
 inline constexpr size_t maximumImageBytes = 32 * 1024 * 1024;
