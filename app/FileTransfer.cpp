@@ -1,6 +1,8 @@
 #include "FileTransfer.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -61,7 +63,27 @@ struct CurlTransfer
 };
 
 constexpr long receiveBufferSize = 512 * 1024;
-constexpr size_t fileBufferSize = 1024 * 1024;
+
+bool writeAll (int descriptor, const void* data, size_t size)
+{
+    auto* bytes = static_cast<const char*> (data);
+
+    while (size > 0)
+    {
+        const auto written = write (descriptor, bytes, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false;
+
+        bytes += written;
+        size -= (size_t) written;
+    }
+
+    return true;
+}
 } // namespace
 
 bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
@@ -143,14 +165,16 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
 bool transferURLToFile (
     const juce::URL& url, const juce::File& target, const TransferTimeouts& timeouts, const TransferProgress& keepGoing)
 {
-    juce::FileOutputStream output (target, fileBufferSize);
+    // Written with plain system calls: the framework's file stream forces every byte to disk when
+    // it closes, which halves the speed of a large download and buys nothing here.
+    const int descriptor = open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 
-    if (output.failedToOpen() || !output.setPosition (0) || output.truncate().failed())
+    if (descriptor < 0)
         return false;
 
     const auto transferred = transferURL (
-        url, timeouts, [&output] (const void* data, size_t size) { return output.write (data, size); }, keepGoing);
+        url, timeouts, [descriptor] (const void* data, size_t size) { return writeAll (descriptor, data, size); },
+        keepGoing);
 
-    output.flush();
-    return transferred && output.getStatus().wasOk();
+    return close (descriptor) == 0 && transferred;
 }
