@@ -45,15 +45,6 @@ DownloadBehaviour::DownloadBehaviour()
 
 DownloadBehaviour::~DownloadBehaviour()
 {
-    signalThreadShouldExit();
-
-    {
-        const std::lock_guard<std::mutex> lock (fetchMutex);
-
-        if (currentFetch != nullptr)
-            currentFetch->cancel();
-    }
-
     stopThread (3000);
 }
 
@@ -105,28 +96,11 @@ void DownloadBehaviour::setRules (const juce::String& jsonText)
 
 void DownloadBehaviour::run()
 {
-    juce::WebInputStream stream (velmarine_utilities::ServiceEndpoints::current().downloadRules, false);
-    stream.withExtraHeaders (juce::String ("Authorization: Bearer ") + rulesToken);
-    stream.withConnectionTimeout (fetchTimeoutMs);
+    const auto rules = fetchURL (velmarine_utilities::ServiceEndpoints::current().downloadRules, fetchTimeouts,
+        maximumRulesBytes, { juce::String ("Authorization: Bearer ") + rulesToken });
 
-    {
-        const std::lock_guard<std::mutex> lock (fetchMutex);
-
-        if (threadShouldExit())
-            return;
-
-        currentFetch = &stream;
-    }
-
-    const auto text = stream.connect (nullptr) ? stream.readEntireStreamAsString() : juce::String();
-
-    {
-        const std::lock_guard<std::mutex> lock (fetchMutex);
-        currentFetch = nullptr;
-    }
-
-    if (!threadShouldExit() && !stream.isError())
-        setRules (text);
+    if (rules.has_value() && !threadShouldExit())
+        setRules (rules->toString());
 }
 
 const juce::String& DownloadBehaviour::getExtensions (ExtensionRule rule) const

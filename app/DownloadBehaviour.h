@@ -2,6 +2,8 @@
 
 #include <velmarine_utilities/velmarine_utilities.h>
 
+#include "FileTransfer.h"
+
 #include <unordered_map>
 
 /** The download rules: by file extension, what happens to a finished download (start it, show it
@@ -25,7 +27,7 @@ public:
     /** Applies the built-in rules; the thread that fetches the served ones is not started. */
     DownloadBehaviour();
 
-    /** Stops a fetch in progress. */
+    /** Stops a fetch in progress, within a fraction of a second. */
     ~DownloadBehaviour() override;
 
     /** The instance the application uses, made and started on first use; it lives until the
@@ -56,8 +58,12 @@ public:
     /** The application's bearer token for the rules service. */
     static const char* const rulesToken;
 
-    /** How long connecting to the rules service and a stalled answer may take. */
-    static constexpr int fetchTimeoutMs = 10000;
+    /** The limits of the fetch; a fetch in progress ends within one poll period when the thread
+        is asked to stop. */
+    static constexpr TransferTimeouts fetchTimeouts { 10000, 10000, 30000, 100 };
+
+    /** The largest rules document accepted. */
+    static constexpr size_t maximumRulesBytes = 1024 * 1024;
 
 private:
     juce::String installSilentlyExtensions;
@@ -65,10 +71,6 @@ private:
     juce::String revealExtensions;
     std::unordered_map<juce::String, juce::File> moveDestinations;
     mutable std::mutex rulesMutex;
-
-    // The fetch in progress, so that destruction can cut it short instead of waiting it out.
-    std::mutex fetchMutex;
-    juce::WebInputStream* currentFetch = nullptr;
 
     const juce::String& getExtensions (ExtensionRule rule) const;
 

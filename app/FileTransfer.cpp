@@ -30,6 +30,8 @@ struct CurlTransfer
 
         if (multi != nullptr)
             curl_multi_cleanup (multi);
+
+        curl_slist_free_all (headers);
     }
 
     static bool isSuccessStatus (long status) { return status >= 200 && status < 300; }
@@ -56,6 +58,7 @@ struct CurlTransfer
 
     CURL* easy = nullptr;
     CURLM* multi = nullptr;
+    curl_slist* headers = nullptr;
     const std::function<bool (const void*, size_t)>* write = nullptr;
     juce::int64 received = 0;
 
@@ -87,7 +90,8 @@ bool writeAll (int descriptor, const void* data, size_t size)
 } // namespace
 
 bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
-    const std::function<bool (const void*, size_t)>& write, const TransferProgress& keepGoing)
+    const std::function<bool (const void*, size_t)>& write, const TransferProgress& keepGoing,
+    const juce::StringArray& extraHeaders)
 {
     CurlTransfer transfer;
 
@@ -108,6 +112,11 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
     curl_easy_setopt (easy, CURLOPT_BUFFERSIZE, receiveBufferSize);
     curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, CurlTransfer::receive);
     curl_easy_setopt (easy, CURLOPT_WRITEDATA, &transfer);
+
+    for (const auto& header : extraHeaders)
+        transfer.headers = curl_slist_append (transfer.headers, header.toRawUTF8());
+
+    curl_easy_setopt (easy, CURLOPT_HTTPHEADER, transfer.headers);
 
     if (curl_multi_add_handle (transfer.multi, easy) != CURLM_OK)
         return false;
@@ -177,4 +186,21 @@ bool transferURLToFile (
         keepGoing);
 
     return close (descriptor) == 0 && transferred;
+}
+
+std::optional<juce::MemoryBlock> fetchURL (
+    const juce::URL& url, const TransferTimeouts& timeouts, size_t maximumBytes, const juce::StringArray& extraHeaders)
+{
+    juce::MemoryOutputStream body;
+
+    const auto fetched = transferURL (
+        url, timeouts,
+        [&body, maximumBytes] (const void* data, size_t size)
+        { return body.getDataSize() + size <= maximumBytes && body.write (data, size); },
+        [] (juce::int64, juce::int64) { return !juce::Thread::currentThreadShouldExit(); }, extraHeaders);
+
+    if (!fetched)
+        return std::nullopt;
+
+    return body.getMemoryBlock();
 }

@@ -29,18 +29,12 @@ bool isUsableCacheFolder (const juce::File& folder)
 
 juce::Image fetchImage (const juce::URL& url)
 {
-    juce::MemoryOutputStream bytes;
+    const auto bytes = fetchURL (url, imageTransferTimeouts, maximumImageBytes);
 
-    const auto fetched = transferURL (
-        url, imageTransferTimeouts,
-        [&bytes] (const void* data, size_t size)
-        { return bytes.getDataSize() + size <= maximumImageBytes && bytes.write (data, size); },
-        [] (juce::int64, juce::int64) { return !juce::Thread::currentThreadShouldExit(); });
-
-    if (!fetched)
+    if (!bytes.has_value())
         return {};
 
-    return juce::ImageFileFormat::loadFrom (bytes.getData(), bytes.getDataSize());
+    return juce::ImageFileFormat::loadFrom (bytes->getData(), bytes->getSize());
 }
 } // namespace
 

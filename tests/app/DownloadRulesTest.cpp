@@ -1,6 +1,7 @@
 #include "DownloadBehaviour.h"
 #include "DownloadFolders.h"
 
+#include "services/LocalServices.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -165,4 +166,83 @@ TEST (DownloadRules, FileNamesMatchListsIgnoringCaseButMoveKeysExactly)
 
     for (const auto& [name, expected] : cases)
         EXPECT_EQ (classify (rules, name), expected) << name;
+}
+
+namespace
+{
+// Runs one fetch of the rules from the services and waits for it to end.
+juce::String fetchAndClassify (velmarine_services::LocalServices& services)
+{
+    const velmarine_utilities::ScopedServiceEndpoints endpoints (services.getEndpoints());
+    DownloadBehaviour rules;
+    rules.startThread();
+    EXPECT_TRUE (rules.waitForThreadToExit (20000));
+    return classifyAll (rules);
+}
+} // namespace
+
+TEST (DownloadRules, FetchSendsTheRulesTokenAndAppliesTheServedRules)
+{
+    velmarine_services::LocalServices services;
+    services.setDownloadRules (R"({"run": "deb", "move": {"zip": "$velmarine_content$"}})");
+
+    EXPECT_EQ (fetchAndClassify (services),
+        "tool.exe:S setup.pkg:S setup.msi:- image.dmg:- guide.pdf:V pack.content:- strings.vmpack:- "
+        "samples.vmsamples:- "
+        "pack.zip:M app.deb:R README:-");
+
+    const auto requests = services.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].method, "GET");
+    EXPECT_EQ (requests[0].path, velmarine_utilities::ServiceEndpoints::downloadRulesPath);
+    EXPECT_EQ (requests[0].getHeader ("Authorization"),
+        juce::String ("Bearer ") + velmarine_services::LocalServices::rulesToken);
+}
+
+TEST (DownloadRules, BuiltInRulesStayWhenTheServiceFails)
+{
+    velmarine_services::LocalServices services;
+    const auto builtIn = classifyAll (DownloadBehaviour());
+
+    velmarine_services::Fault errorPage;
+    errorPage.status = 500;
+    errorPage.body = R"({"run": "deb"})";
+    velmarine_services::Fault html;
+    html.body = "<html><body>Bad gateway</body></html>";
+    velmarine_services::Fault cutShort;
+    cutShort.cutAfterBytes = 12;
+
+    for (const auto& fault : { errorPage, html, cutShort })
+    {
+        services.setFault (velmarine_utilities::ServiceEndpoints::downloadRulesPath, fault);
+        EXPECT_EQ (fetchAndClassify (services), builtIn);
+    }
+
+    velmarine_utilities::ServiceEndpoints refused
+        = velmarine_utilities::ServiceEndpoints::forBaseURL (services.getRefusedBaseURL());
+    const velmarine_utilities::ScopedServiceEndpoints endpoints (refused);
+    DownloadBehaviour rules;
+    rules.startThread();
+    EXPECT_TRUE (rules.waitForThreadToExit (20000));
+    EXPECT_EQ (classifyAll (rules), builtIn);
+}
+
+TEST (DownloadRules, DestroyingTheRulesCutsAStalledFetchShort)
+{
+    velmarine_services::LocalServices services;
+    velmarine_services::Fault stalled;
+    stalled.stallAfterBytes = 5;
+    services.setFault (velmarine_utilities::ServiceEndpoints::downloadRulesPath, stalled);
+    const velmarine_utilities::ScopedServiceEndpoints endpoints (services.getEndpoints());
+
+    auto rules = std::make_unique<DownloadBehaviour>();
+    rules->startThread();
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return !services.getRequests().empty(); }));
+    velmarine_test::runMessageLoopFor (300);
+    ASSERT_TRUE (rules->isThreadRunning());
+
+    // Bounded waiting is the behaviour here: the thread must end long before it would be killed.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    rules.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
 }
