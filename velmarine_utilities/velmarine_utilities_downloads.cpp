@@ -6,3 +6,6 @@
 #include "downloads/AppRequests.cpp"
 #include "downloads/VersionRule.cpp"
 #include "downloads/VersionList.cpp"
+#include "downloads/AuthorisationState.cpp"
+#include "downloads/DownloadsState.cpp"
+#include "downloads/DownloadUtils.cpp"

@@ -7,3 +7,5 @@
 #include "foundation/TaskList.cpp"
 #include "foundation/WorkerThreads.cpp"
 #include "foundation/ValueHelpers.cpp"
+#include "foundation/FileWatcher.cpp"
+#include "foundation/GlobalSettings.cpp"

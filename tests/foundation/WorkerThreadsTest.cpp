@@ -19,13 +19,14 @@ public:
         bool throwAfterData = false;
     };
 
-    ScriptedStream (Script s, std::atomic<bool>& destroyedFlag)
+    ScriptedStream (Script s, std::atomic<int>& liveCounter)
         : script (s)
-        , destroyed (destroyedFlag)
+        , live (liveCounter)
     {
+        ++live;
     }
 
-    ~ScriptedStream() override { destroyed = true; }
+    ~ScriptedStream() override { --live; }
 
     juce::int64 getTotalLength() override { return script.announcedLength; }
     bool isExhausted() override { return position >= script.bytesAvailable; }
@@ -50,7 +51,7 @@ public:
 
 private:
     Script script;
-    std::atomic<bool>& destroyed;
+    std::atomic<int>& live;
     juce::int64 position = 0;
 };
 
@@ -69,8 +70,14 @@ bool holdsScriptedBytes (const juce::MemoryBlock& block, juce::int64 expectedSiz
 /** What one read reported, filled in on the worker thread. */
 struct ReadResult
 {
+    // The job lets go of its stream after onData returns; the stream must not outlive this.
+    ~ReadResult()
+    {
+        runMessageLoopUntil ([this] { return liveStreams == 0; }, 10000);
+    }
+
     juce::WaitableEvent dataArrived;
-    std::atomic<bool> streamDestroyed { false };
+    std::atomic<int> liveStreams { 0 };
     std::mutex mutex;
     std::vector<float> progress;
     juce::MemoryBlock data;
@@ -103,7 +110,7 @@ struct ReadResult
     void read (ScriptedStream::Script script, int cancelAtCall = -1)
     {
         vu::readInputStreamAsync (
-            std::make_unique<ScriptedStream> (script, streamDestroyed), onData(), onProgress (cancelAtCall));
+            std::make_unique<ScriptedStream> (script, liveStreams), onData(), onProgress (cancelAtCall));
     }
 };
 
@@ -215,7 +222,7 @@ TEST (ReadInputStreamAsync, CancelFromTheFirstProgressCallStopsWithoutData)
     ReadResult result;
     result.read ({ 200000, 200000 }, 1);
 
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return result.streamDestroyed.load(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return result.liveStreams == 0; }));
     EXPECT_TRUE (allKeptJobsDiscarded());
     EXPECT_EQ (result.progress.size(), 1u);
     EXPECT_EQ (result.dataCalls.load(), 0);
@@ -256,7 +263,7 @@ TEST (ReadInputStreamAsync, StreamFactoryRunsOnAWorkerThread)
         [&]() -> std::unique_ptr<juce::InputStream>
         {
             createdElsewhere = std::this_thread::get_id() != caller;
-            return std::make_unique<ScriptedStream> (ScriptedStream::Script { 5000, 5000 }, result.streamDestroyed);
+            return std::make_unique<ScriptedStream> (ScriptedStream::Script { 5000, 5000 }, result.liveStreams);
         },
         result.onData(), result.onProgress());
 

@@ -21,6 +21,12 @@ namespace
 
     constexpr auto sessionExpiredText = "Session expired";
 
+    // Root names match in any letter case. XmlElement::hasTagName does so too, but asserts on it.
+    bool isAnswer (const juce::XmlElement& answer, const char* rootName)
+    {
+        return answer.getTagName().equalsIgnoreCase (rootName);
+    }
+
     juce::String getBearerText()
     {
         return "Bearer " + AppRequests::getApplicationCredential();
@@ -29,7 +35,7 @@ namespace
     // The status of a "STATUS" answer; empty for any other answer.
     juce::String getStatus (const juce::XmlElement* answer)
     {
-        if (answer == nullptr || ! answer->hasTagName (Answer::status))
+        if (answer == nullptr || ! isAnswer (*answer, Answer::status))
             return {};
 
         return answer->getStringAttribute (Answer::statusAttribute);
@@ -91,10 +97,10 @@ AppRequests::TokenResult AppRequests::createAuthToken (const juce::String& email
     if (answer == nullptr)
         return {};
 
-    if (answer->hasTagName (Answer::token))
+    if (isAnswer (*answer, Answer::token))
         return { true, answer->getStringAttribute (Answer::tokenAttribute) };
 
-    if (answer->hasTagName (Answer::error))
+    if (isAnswer (*answer, Answer::error))
         return { false, answer->getStringAttribute (Answer::errorAttribute) };
 
     return {};

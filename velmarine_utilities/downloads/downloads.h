@@ -6,3 +6,6 @@
 #include "AppRequests.h"
 #include "VersionRule.h"
 #include "VersionList.h"
+#include "AuthorisationState.h"
+#include "DownloadsState.h"
+#include "DownloadUtils.h"

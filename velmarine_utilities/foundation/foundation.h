@@ -9,3 +9,5 @@
 #include "WorkerThreads.h"
 #include "ValueHelpers.h"
 #include "LambdaListeners.h"
+#include "FileWatcher.h"
+#include "GlobalSettings.h"

@@ -1,0 +1,300 @@
+#include <services/LocalServices.h>
+#include <support/TestEnvironment.h>
+
+#include <gtest/gtest.h>
+
+namespace AppRequests = velmarine_utilities::AppRequests;
+using velmarine_services::FormFields;
+using velmarine_services::LocalServices;
+using velmarine_utilities::ScopedServiceEndpoints;
+using velmarine_utilities::ServiceEndpoints;
+
+namespace
+{
+const juce::String accountPath = ServiceEndpoints::accountServicePath;
+
+/** The local services, with the client's endpoints pointed at them. */
+class AppRequestsTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (services.isRunning()); }
+
+    std::vector<velmarine_services::RecordedRequest> requestsTo (const juce::String& path) const
+    {
+        std::vector<velmarine_services::RecordedRequest> matching;
+
+        for (const auto& request : services.getRequests())
+            if (request.path == path)
+                matching.push_back (request);
+
+        return matching;
+    }
+
+    void answerEveryRequestWith (const std::string& body, int status = 0)
+    {
+        velmarine_services::Fault fault;
+        fault.body = body;
+        fault.status = status;
+        services.setFault (accountPath, fault);
+    }
+
+    const velmarine_services::CatalogueAccount& account() const { return services.getCatalogue().accounts.front(); }
+
+    LocalServices services;
+    ScopedServiceEndpoints endpoints { services.getEndpoints() };
+};
+
+FormFields credentialThen (FormFields fields)
+{
+    fields.insert (fields.begin(), { "Authorization:", " Bearer " + AppRequests::getApplicationCredential() });
+    return fields;
+}
+
+::testing::AssertionResult isSame (const AppRequests::TokenResult& actual, bool success, const juce::String& text)
+{
+    if (actual.success == success && actual.tokenOrError == text)
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "got { " << actual.success << ", \"" << actual.tokenOrError << "\" }";
+}
+} // namespace
+
+TEST (AppRequests, CredentialIsTheOneAgreedWithTheService)
+{
+    const auto credential = AppRequests::getApplicationCredential();
+    EXPECT_EQ (credential.length(), 40);
+    EXPECT_EQ (credential, velmarine_services::AccountService::applicationCredential);
+}
+
+TEST_F (AppRequestsTest, SignInSendsTheFormInOrderWithTheCredential)
+{
+    const juce::String email = "jo.o'neil+test@example.com";
+    const juce::String password = "p&=%+ w  d";
+
+    AppRequests::createAuthToken (email, password);
+
+    const auto requests = requestsTo (accountPath);
+    ASSERT_EQ (requests.size(), 1u);
+    const auto& request = requests.front();
+
+    EXPECT_EQ (request.method, "POST");
+    EXPECT_EQ (request.query, "");
+    EXPECT_EQ (request.getHeader ("Authorization"), "Bearer " + AppRequests::getApplicationCredential());
+    EXPECT_EQ (request.getHeader ("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ (request.getFormFields(),
+               credentialThen ({ { "request", "createAuthToken" }, { "username", email }, { "pw", password } }));
+
+    // Every character that means something in a form is escaped, "@" included.
+    EXPECT_NE (request.body.find ("&username=jo.o%27neil%2Btest%40example.com&pw=p%26%3D%25%2B%20w%20%20d"),
+               std::string::npos)
+        << request.body;
+}
+
+TEST_F (AppRequestsTest, TokenRequestsSendTheirNameAndTheToken)
+{
+    struct Case
+    {
+        const char* requestName;
+        std::function<void (const juce::String&)> send;
+    };
+
+    const Case cases[] = {
+        { "refreshAuthToken", [] (auto& token) { AppRequests::refreshAuthToken (token); } },
+        { "isAuthTokenValid", [] (auto& token) { AppRequests::isAuthTokenValid (token); } },
+        { "deleteAuthToken", [] (auto& token) { AppRequests::deleteAuthToken (token); } },
+        { "getDownloadableProducts", [] (auto& token) { AppRequests::getDownloadableProducts (token); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const juce::String token : { "t0k&n=1 +", "" })
+        {
+            services.clearRequests();
+            c.send (token);
+
+            const auto requests = requestsTo (accountPath);
+            ASSERT_EQ (requests.size(), 1u) << c.requestName;
+            EXPECT_EQ (requests.front().method, "POST");
+            EXPECT_EQ (requests.front().getHeader ("Authorization"), "Bearer " + AppRequests::getApplicationCredential());
+            EXPECT_EQ (requests.front().getFormFields(), credentialThen ({ { "request", c.requestName }, { "token", token } }))
+                << c.requestName << " with \"" << token << "\"";
+        }
+    }
+}
+
+TEST_F (AppRequestsTest, AnAccountSignsInRefreshesAndSignsOut)
+{
+    const auto signIn = AppRequests::createAuthToken (account().email, account().password);
+    ASSERT_TRUE (signIn.success);
+    const auto token = signIn.tokenOrError;
+    EXPECT_TRUE (token.isNotEmpty());
+
+    EXPECT_TRUE (AppRequests::isAuthTokenValid (token));
+    EXPECT_TRUE (isSame (AppRequests::refreshAuthToken (token), true, token));
+
+    services.getAccountService().refreshOnNextRequest();
+    const auto refreshed = AppRequests::refreshAuthToken (token);
+    EXPECT_TRUE (refreshed.success);
+    EXPECT_NE (refreshed.tokenOrError, token);
+    EXPECT_TRUE (AppRequests::isAuthTokenValid (refreshed.tokenOrError));
+
+    services.getAccountService().expireToken (refreshed.tokenOrError);
+    EXPECT_TRUE (isSame (AppRequests::refreshAuthToken (refreshed.tokenOrError), false, "Session expired"));
+
+    const auto again = AppRequests::createAuthToken (account().email, account().password).tokenOrError;
+    EXPECT_TRUE (AppRequests::deleteAuthToken (again));
+    EXPECT_FALSE (AppRequests::isAuthTokenValid (again));
+
+    const auto wrongPassword = AppRequests::createAuthToken (account().email, account().password + "x");
+    EXPECT_TRUE (isSame (wrongPassword, false, velmarine_services::AccountService::loginFailedText));
+}
+
+TEST_F (AppRequestsTest, ProductListArrivesAsAnOpenStream)
+{
+    const auto token = services.getAccountService().issueToken (account().email);
+    auto stream = AppRequests::getDownloadableProducts (token);
+    ASSERT_NE (stream, nullptr);
+
+    const auto document = juce::parseXML (stream->readEntireStreamAsString());
+    ASSERT_NE (document, nullptr);
+    EXPECT_EQ (document->getNumChildElements(), account().productIDs.size());
+
+    services.getAccountService().setProductListError (account().email, "No products & no luck");
+    auto failure = AppRequests::getDownloadableProducts (token);
+    ASSERT_NE (failure, nullptr);
+    EXPECT_EQ (failure->readEntireStreamAsString(), "ERROR=No products & no luck");
+}
+
+TEST_F (AppRequestsTest, AnswersAreJudgedByTheirDocumentAlone)
+{
+    struct Case
+    {
+        std::string body;
+        int status;
+        AppRequests::TokenResult created, refreshed;
+        bool valid, deleted;
+    };
+
+    const juce::String sent = "sent-token";
+
+    const Case cases[] = {
+        { R"(<TOKEN token="abc"/>)", 0, { true, "abc" }, {}, false, false },
+        { R"(<TOKEN/>)", 0, { true, "" }, {}, false, false },
+        { R"(<token token="lower"/>)", 0, { true, "lower" }, {}, false, false },
+        { R"(<ERROR error="Incorrect email or password"/>)", 0, { false, "Incorrect email or password" }, {}, false, false },
+        { R"(<ERROR/>)", 0, {}, {}, false, false },
+        { R"(<OTHER token="abc" status="true"/>)", 0, {}, {}, false, false },
+        { R"(<STATUS status="valid"/>)", 0, {}, { true, sent }, false, false },
+        { R"(<status status="valid"/>)", 0, {}, { true, sent }, false, false },
+        { R"(<STATUS status="refreshed" token="new"/>)", 0, {}, { true, "new" }, false, false },
+        { R"(<STATUS status="expired"/>)", 0, {}, { false, "Session expired" }, false, false },
+        { R"(<STATUS status="true"/>)", 0, {}, {}, true, false },
+        { R"(<STATUS status="deleted"/>)", 0, {}, {}, false, true },
+        { R"(<STATUS status="Valid"/>)", 0, {}, {}, false, false },
+        { R"(<STATUS status="REFRESHED" token="new"/>)", 0, {}, {}, false, false },
+        { R"(<STATUS status="TRUE"/>)", 0, {}, {}, false, false },
+        { R"(<STATUS status="Deleted"/>)", 0, {}, {}, false, false },
+        { R"(<STATUS/>)", 0, {}, {}, false, false },
+        { "not XML at all", 0, {}, {}, false, false },
+        { "", 0, {}, {}, false, false },
+        { R"(<TOKEN token="abc"/>)", 500, { true, "abc" }, {}, false, false },
+        { R"(<STATUS status="true"/>)", 500, {}, {}, true, false },
+        { R"(<STATUS status="valid"/>)", 404, {}, { true, sent }, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        answerEveryRequestWith (c.body, c.status);
+        SCOPED_TRACE (c.body + " with status " + std::to_string (c.status));
+
+        EXPECT_TRUE (isSame (AppRequests::createAuthToken ("a@b.c", "pw"), c.created.success, c.created.tokenOrError));
+        EXPECT_TRUE (isSame (AppRequests::refreshAuthToken (sent), c.refreshed.success, c.refreshed.tokenOrError));
+        EXPECT_EQ (AppRequests::isAuthTokenValid (sent), c.valid);
+        EXPECT_EQ (AppRequests::deleteAuthToken (sent), c.deleted);
+    }
+}
+
+TEST_F (AppRequestsTest, ARefusedConnectionIsAFailureWithoutText)
+{
+    const ScopedServiceEndpoints refused (ServiceEndpoints::forBaseURL (services.getRefusedBaseURL()));
+
+    EXPECT_TRUE (isSame (AppRequests::createAuthToken ("a@b.c", "pw"), false, ""));
+    EXPECT_TRUE (isSame (AppRequests::refreshAuthToken ("token"), false, ""));
+    EXPECT_FALSE (AppRequests::isAuthTokenValid ("token"));
+    EXPECT_FALSE (AppRequests::deleteAuthToken ("token"));
+    EXPECT_EQ (AppRequests::getDownloadableProducts ("token"), nullptr);
+    EXPECT_EQ (AppRequests::readRequestAsString (AppRequests::createRequestURL ("refreshAuthToken", "token")), "");
+}
+
+TEST_F (AppRequestsTest, AServerThatNeverAnswersFailsAfterTheTimeOut)
+{
+    velmarine_services::Fault silent;
+    silent.delayMs = 60000;
+    services.setFault (accountPath, silent);
+
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_TRUE (isSame (AppRequests::refreshAuthToken ("token"), false, ""));
+    const auto elapsed = juce::Time::getMillisecondCounter() - started;
+
+    // Bounded waiting is the behaviour here: about the ten seconds, and not for ever.
+    EXPECT_GE (elapsed, (juce::uint32) AppRequests::requestTimeoutMs - 1000);
+    EXPECT_LT (elapsed, (juce::uint32) AppRequests::requestTimeoutMs * 3);
+    services.clearFaults();
+}
+
+TEST_F (AppRequestsTest, InternetCheckStopsAtTheFirstProbeThatAnswers)
+{
+    EXPECT_TRUE (AppRequests::isInternetAvailable());
+
+    const auto probes = ServiceEndpoints::current().internetProbes;
+    ASSERT_EQ (probes.size(), 6);
+
+    const auto requests = services.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests.front().method, "GET");
+    EXPECT_EQ (juce::URL (probes[0]).getSubPath(), requests.front().path.substring (1));
+    EXPECT_TRUE (AppRequests::isURLReachable (juce::URL (probes[5])));
+}
+
+TEST_F (AppRequestsTest, InternetCheckFailsOnlyAfterEveryProbe)
+{
+    auto probes = services.getEndpoints();
+    const auto refused = ServiceEndpoints::forBaseURL (services.getRefusedBaseURL()).internetProbes;
+    probes.internetProbes = refused;
+    probes.internetProbes.set (5, services.getEndpoints().internetProbes[5]);
+    const ScopedServiceEndpoints lastProbeAnswers (probes);
+
+    EXPECT_TRUE (AppRequests::isInternetAvailable());
+    EXPECT_EQ (services.getRequests().size(), 1u) << "the five refused probes were tried first";
+
+    probes.internetProbes = refused;
+    const ScopedServiceEndpoints noneAnswers (probes);
+    EXPECT_FALSE (AppRequests::isInternetAvailable());
+}
+
+TEST_F (AppRequestsTest, ASilentProbeCannotHangTheInternetCheck)
+{
+    velmarine_services::Fault silent;
+    silent.delayMs = 60000;
+    const auto firstProbe = "/" + juce::URL (services.getEndpoints().internetProbes[0]).getSubPath();
+    services.setFault (firstProbe, silent);
+
+    // Run on a thread of its own, so that a check that hangs fails the test instead of the run.
+    std::atomic<int> outcome { -1 };
+    auto check = std::async (std::launch::async, [&] { outcome = AppRequests::isInternetAvailable() ? 1 : 0; });
+    const auto finished = check.wait_for (std::chrono::milliseconds (AppRequests::probeTimeoutMs * 4))
+                          == std::future_status::ready;
+    services.clearFaults();
+    check.wait();
+
+    EXPECT_TRUE (finished) << "the first probe held the check beyond its time-out";
+    EXPECT_EQ (outcome, 1);
+
+    juce::StringArray paths;
+
+    for (const auto& request : services.getRequests())
+        paths.add (request.path);
+
+    const auto secondProbe = "/" + juce::URL (services.getEndpoints().internetProbes[1]).getSubPath();
+    EXPECT_EQ (paths, juce::StringArray (firstProbe, secondProbe));
+}

@@ -1,0 +1,281 @@
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using velmarine_utilities::GlobalSettings;
+using namespace velmarine_test;
+
+namespace
+{
+const juce::Identifier email ("email");
+const juce::Identifier authToken ("authToken");
+const juce::Identifier downloaded ("downloaded");
+
+mode_t permissionsOf (const juce::File& file)
+{
+    struct stat info;
+    return stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+/** The file's identity and times: any write (which replaces the file) changes it. */
+std::string stampOf (const juce::File& file)
+{
+    struct stat info;
+
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return "missing";
+
+    return std::to_string (info.st_ino) + "/" + std::to_string (info.st_mtim.tv_sec) + "."
+        + std::to_string (info.st_mtim.tv_nsec);
+}
+
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+{
+    return juce::parseXML (file.loadFileAsString());
+}
+
+/** Counts the property changes a listener of the state sees. */
+struct PropertyChanges : velmarine_utilities::ValueTreePropertyChangeListener
+{
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+    {
+        changed.push_back (property.toString());
+    }
+
+    std::vector<juce::String> changed;
+};
+
+class GlobalSettingsTest : public ::testing::Test
+{
+protected:
+    ScopedTemporaryFolder folder;
+    juce::File file = folder.getChildFile ("Velmarine/VelmarineDownloads.xml");
+};
+} // namespace
+
+TEST_F (GlobalSettingsTest, NewFileInAMissingFolderHoldsAnEmptySettingsDocument)
+{
+    GlobalSettings settings (file);
+
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.loadFileAsString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS/>\r\n");
+    EXPECT_EQ (settings.getState().getType().toString(), "SETTINGS");
+
+    // The inter-process lock is named after the file's path hash, for every version of the program.
+    const auto lockFolder = juce::File ("/var/tmp").isDirectory() ? juce::File ("/var/tmp") : juce::File ("/tmp");
+    EXPECT_TRUE (lockFolder.getChildFile (juce::String::toHexString (file.hashCode64())).exists());
+}
+
+TEST_F (GlobalSettingsTest, ChangesAreWrittenAtOnceWithCrLfLineEnds)
+{
+    GlobalSettings settings (file);
+    settings.setProperty (email, "ana@example.com");
+    settings.getState().setProperty (downloaded, "p1:1.0", nullptr);
+
+    EXPECT_EQ (file.loadFileAsString(),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+        "<SETTINGS email=\"ana@example.com\" downloaded=\"p1:1.0\"/>\r\n");
+
+    settings.removeProperty (email);
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("email", "absent"), "absent");
+    EXPECT_EQ (settings.getProperty (email), juce::var());
+    EXPECT_EQ (settings.getProperty (downloaded), juce::var ("p1:1.0"));
+
+    GlobalSettings reopened (file);
+    EXPECT_EQ (reopened.getProperty (downloaded), juce::var ("p1:1.0"));
+}
+
+// The file holds the session token: it must never be readable or writable by anyone else, however
+// it was before.
+TEST_F (GlobalSettingsTest, FileIsOwnerOnlyWhateverItsPermissionsWere)
+{
+    for (const mode_t before : { (mode_t) 0, (mode_t) 0666, (mode_t) 0644, (mode_t) 0600 })
+    {
+        if (before != 0)
+        {
+            file.getParentDirectory().createDirectory();
+            file.replaceWithText ("<SETTINGS authToken=\"secret\"/>");
+            chmod (file.getFullPathName().toRawUTF8(), before);
+        }
+        else
+        {
+            file.deleteFile();
+        }
+
+        GlobalSettings settings (file);
+        EXPECT_EQ (permissionsOf (file), (mode_t) 0600) << std::oct << before;
+
+        settings.setProperty (authToken, "new secret " + juce::String ((int) before));
+        EXPECT_EQ (permissionsOf (file), (mode_t) 0600) << std::oct << before;
+    }
+}
+
+TEST_F (GlobalSettingsTest, UnchangedValueWritesNothingAndADeletedFileIsWrittenAnewAtTheNextChange)
+{
+    GlobalSettings settings (file);
+    settings.setProperty (email, "ana@example.com");
+    const auto stamp = stampOf (file);
+
+    settings.setProperty (email, "ana@example.com");
+    EXPECT_EQ (stampOf (file), stamp);
+
+    file.deleteFile();
+    settings.setProperty (email, "ana@example.com");
+    runMessageLoopFor (1200);
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (settings.getProperty (email), juce::var ("ana@example.com")) << "a missing file is no change";
+
+    settings.setProperty (authToken, "t");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("authToken"), "t");
+}
+
+TEST_F (GlobalSettingsTest, FileWithAnotherRootTagIsKeptAsItStands)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("<OTHER email=\"ana@example.com\"><CHILD a=\"1\"/></OTHER>");
+
+    GlobalSettings settings (file);
+    EXPECT_EQ (settings.getState().getType().toString(), "OTHER");
+    EXPECT_EQ (settings.getProperty (email), juce::var ("ana@example.com"));
+
+    settings.setProperty (authToken, "t");
+    auto xml = parseFile (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "OTHER");
+    EXPECT_NE (xml->getChildByName ("CHILD"), nullptr);
+}
+
+// An unreadable file may still hold the user's session and choices: it is moved aside, not lost.
+TEST_F (GlobalSettingsTest, UnreadableFileIsKeptBesideTheFreshOne)
+{
+    const juce::String broken ("authToken: secret, not XML");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (broken);
+
+    GlobalSettings settings (file);
+
+    const juce::File kept (file.getFullPathName() + ".corrupt");
+    EXPECT_EQ (kept.loadFileAsString(), broken);
+    EXPECT_EQ (permissionsOf (kept), (mode_t) 0600);
+    EXPECT_EQ (parseFile (file)->toString(), juce::XmlElement ("SETTINGS").toString());
+    EXPECT_EQ (settings.getState().getNumProperties(), 0);
+
+    // Broken again while open: ignored by the reload, moved aside (next to the first) by the next
+    // change.
+    settings.setProperty (email, "ana@example.com");
+    file.replaceWithText ("garbage");
+    runMessageLoopFor (1200);
+    EXPECT_EQ (file.loadFileAsString(), "garbage") << "a reload never writes";
+    EXPECT_EQ (settings.getProperty (email), juce::var ("ana@example.com"));
+
+    settings.setProperty (authToken, "t");
+    EXPECT_EQ (kept.loadFileAsString(), broken);
+    juce::StringArray keptTexts;
+
+    for (const auto& f : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.corrupt"))
+        keptTexts.add (f.loadFileAsString());
+
+    keptTexts.sort (false);
+    EXPECT_EQ (keptTexts, (juce::StringArray { broken, "garbage" }));
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
+}
+
+TEST_F (GlobalSettingsTest, OutsideChangeIsReloadedWithoutWritingTheFile)
+{
+    GlobalSettings settings (file);
+    settings.setProperty (email, "ana@example.com");
+    settings.setProperty (authToken, "t");
+
+    PropertyChanges changes;
+    auto state = settings.getState();
+    state.addListener (&changes);
+
+    // Written within the same second as our own write: still noticed.
+    file.replaceWithText ("<SETTINGS email=\"bo@example.com\" downloaded=\"p1:2.0\"/>");
+    const auto stamp = stampOf (file);
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return settings.getProperty (downloaded) == juce::var ("p1:2.0"); }));
+    EXPECT_EQ (settings.getProperty (email), juce::var ("bo@example.com"));
+    EXPECT_FALSE (state.hasProperty (authToken)) << "a property the file lacks is removed";
+    EXPECT_EQ (changes.changed, (std::vector<juce::String> { "authToken", "email", "downloaded" }));
+    EXPECT_EQ (stampOf (file), stamp);
+
+    state.removeListener (&changes);
+}
+
+// Several objects on one file exist at once (the session, each copy of the download state, the
+// panels): a change made through one must never be undone by another's next write.
+TEST_F (GlobalSettingsTest, ObjectsOnOneFileInOneProcessShareWhatTheySee)
+{
+    GlobalSettings session (file);
+    GlobalSettings downloads (file);
+
+    session.setProperty (authToken, "t");
+    downloads.setProperty (downloaded, "p1:1.0");
+    session.removeProperty (authToken);
+    downloads.getState().setProperty (email, "ana@example.com", nullptr);
+
+    for (auto* settings : { &session, &downloads })
+    {
+        EXPECT_FALSE (settings->getState().hasProperty (authToken));
+        EXPECT_EQ (settings->getProperty (downloaded), juce::var ("p1:1.0"));
+        EXPECT_EQ (settings->getProperty (email), juce::var ("ana@example.com"));
+    }
+
+    auto xml = parseFile (file);
+    EXPECT_FALSE (xml->hasAttribute ("authToken"));
+    EXPECT_EQ (xml->getStringAttribute ("downloaded"), "p1:1.0");
+    EXPECT_EQ (xml->getStringAttribute ("email"), "ana@example.com");
+}
+
+TEST_F (GlobalSettingsTest, TwoProcessesWritingInTheSameSecondKeepEveryProperty)
+{
+    GlobalSettings settings (file);
+    settings.setProperty (email, "ana@example.com");
+
+    // The other process opens the file now and writes only after this process's next write, from
+    // a tree that has not seen it.
+    const auto goFile = folder.getChildFile ("go");
+    juce::ChildProcess writer;
+    ASSERT_TRUE (writer.start (juce::StringArray { VELMARINE_SETTINGS_WRITER, file.getFullPathName(), "downloaded",
+                                   "p1:1.0", goFile.getFullPathName() },
+        juce::ChildProcess::wantStdOut));
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return juce::File (goFile.getFullPathName() + ".ready").exists(); }, 20000));
+
+    settings.setProperty (authToken, "t");
+    const auto ourWriteTime = file.getLastModificationTime();
+    goFile.create();
+
+    const auto writerTree = writer.readAllProcessOutput();
+    ASSERT_TRUE (writer.waitForProcessToFinish (20000));
+    ASSERT_EQ (writer.getExitCode(), 0u) << writerTree;
+
+    // Whole-second file times cannot tell the two writes apart.
+    file.setLastModificationTime (ourWriteTime);
+
+    auto inFile = parseFile (file);
+    auto inWriter = juce::parseXML (writerTree);
+    ASSERT_NE (inWriter, nullptr) << writerTree;
+
+    for (const auto* xml : { inFile.get(), inWriter.get() })
+    {
+        EXPECT_EQ (xml->getStringAttribute ("email"), "ana@example.com");
+        EXPECT_EQ (xml->getStringAttribute ("authToken"), "t");
+        EXPECT_EQ (xml->getStringAttribute ("downloaded"), "p1:1.0");
+    }
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return settings.getProperty (downloaded) == juce::var ("p1:1.0"); }));
+    EXPECT_EQ (settings.getProperty (authToken), juce::var ("t"));
+}
+
+TEST (GlobalSettings, UserAppDataFileIsInTheConfigFolder)
+{
+    EXPECT_EQ (GlobalSettings::getUserAppDataFile ("Velmarine", "VelmarineDownloads.xml"),
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+            .getChildFile (".config/Velmarine/VelmarineDownloads.xml"));
+}

@@ -1,0 +1,285 @@
+namespace velmarine_utilities
+{
+namespace
+{
+    // The numbers the update summaries compare: the downloaded and the latest version by their
+    // leading parts, the latest and the ignored version in full.
+    struct UpdateNumbers
+    {
+        juce::int64 downloaded, latest, latestInFull, ignored;
+
+        UpdateNumbers (const juce::ValueTree& product, bool majorAndMinorOnly)
+        {
+            const auto versions = DownloadsState::getVersions (product);
+            const auto parts = majorAndMinorOnly ? VersionRule::majorAndMinorParts : VersionRule::fullNumberOfParts;
+
+            downloaded = VersionRule::getNumber (versions.downloadedVersion, parts);
+            latest = VersionRule::getNumber (versions.version, parts);
+            latestInFull = VersionRule::getNumber (versions.version);
+            ignored = VersionRule::getNumber (versions.ignoredVersion);
+        }
+
+        bool isLatestIgnored() const { return ignored != 0 && ignored >= latestInFull; }
+        bool isNewerThanDownloaded() const { return downloaded < latest; }
+    };
+
+    juce::StringArray describeProducts (const juce::ValueTree& products,
+                                        const std::function<bool (const juce::ValueTree&)>& shouldInclude)
+    {
+        juce::StringArray descriptions;
+
+        for (const auto& product : products)
+            if (shouldInclude (product))
+                descriptions.add (product[DownloadIDs::name].toString() + " (v" + product[DownloadIDs::version].toString()
+                                  + ")");
+
+        descriptions.sort (true);
+        return descriptions;
+    }
+} // namespace
+
+DownloadsState::DownloadsState (const juce::File& settingsFile, const juce::ValueTree& productsToShare)
+    : authorisationState (settingsFile)
+    , settings (&authorisationState.settings)
+    , products (productsToShare)
+    , settingsState (settings->getState())
+{
+    applyVersionLists();
+    settingsState.addListener (this);
+}
+
+DownloadsState::DownloadsState (const AuthorisationState& session, const juce::ValueTree& productsToShare)
+    : DownloadsState (session.getSettingsFile(), productsToShare)
+{
+}
+
+DownloadsState::DownloadsState (const DownloadsState& other)
+    : DownloadsState (other.authorisationState, other.products)
+{
+}
+
+DownloadsState::~DownloadsState()
+{
+    settingsState.removeListener (this);
+}
+
+juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& productList)
+{
+    auto tree = juce::ValueTree::fromXml (productList);
+
+    for (auto i = tree.getNumChildren(); --i >= 0;)
+    {
+        const auto product = tree.getChild (i);
+
+        if (product[DownloadIDs::id].toString().isEmpty() || ! getDownloadURL (product).isWellFormed())
+            tree.removeChild (i, nullptr);
+    }
+
+    std::set<juce::String> laterIDs;
+
+    for (auto i = tree.getNumChildren(); --i >= 0;)
+        if (! laterIDs.insert (tree.getChild (i)[DownloadIDs::id].toString()).second)
+            tree.removeChild (i, nullptr);
+
+    return tree;
+}
+
+ProductVersions DownloadsState::getVersions (const juce::ValueTree& product)
+{
+    return { product[DownloadIDs::version].toString(),
+             product[DownloadIDs::downloadedVersion].toString(),
+             product[DownloadIDs::ignoredVersion].toString() };
+}
+
+juce::int64 DownloadsState::getVersionNumber (juce::StringRef version)
+{
+    return VersionRule::getNumber (version);
+}
+
+bool DownloadsState::isUpdateAvailable (const ProductVersions& versions)
+{
+    return getVersionNumber (versions.downloadedVersion) < getVersionNumber (versions.version);
+}
+
+bool DownloadsState::isUpdateIgnored (const ProductVersions& versions)
+{
+    return isUpdateAvailable (versions) && getVersionNumber (versions.ignoredVersion) >= getVersionNumber (versions.version);
+}
+
+juce::int64 DownloadsState::getSizeInBytes (const juce::ValueTree& product)
+{
+    if (! product.hasProperty (DownloadIDs::sizeKB))
+        return -1;
+
+    return static_cast<juce::int64> (product[DownloadIDs::sizeKB]) * 1024;
+}
+
+juce::URL DownloadsState::getDownloadURL (const juce::ValueTree& product)
+{
+    const auto& property = product.hasProperty (DownloadIDs::linuxURL64) ? DownloadIDs::linuxURL64 : DownloadIDs::linuxURL;
+    return juce::URL (product[property].toString().replace (" ", "%20"));
+}
+
+juce::ValueTree DownloadsState::getProduct (juce::StringRef productID) const
+{
+    return products.getChildWithProperty (DownloadIDs::id, juce::String (productID));
+}
+
+void DownloadsState::setDownloadedVersion (const juce::String& productID, const juce::String& version)
+{
+    setVersion (DownloadIDs::downloaded, productID, version);
+}
+
+void DownloadsState::setIgnoredVersion (const juce::String& productID, const juce::String& version)
+{
+    setVersion (DownloadIDs::ignored, productID, version);
+}
+
+void DownloadsState::markAsDownloaded (const juce::ValueTree& product)
+{
+    setDownloadedVersion (product[DownloadIDs::id].toString(), product[DownloadIDs::version].toString());
+}
+
+void DownloadsState::markAsIgnored (const juce::ValueTree& product)
+{
+    setIgnoredVersion (product[DownloadIDs::id].toString(), product[DownloadIDs::version].toString());
+}
+
+void DownloadsState::openDownloadInBrowser (const juce::ValueTree& product)
+{
+    if (openWithDesktop (getDownloadURL (product)))
+        markAsDownloaded (product);
+}
+
+void DownloadsState::setDownloadManagerPath (const juce::String& path)
+{
+    setDownloadManagerPath (*settings, path);
+}
+
+juce::File DownloadsState::getDownloadManagerPath()
+{
+    return getDownloadManagerPath (*settings);
+}
+
+void DownloadsState::setNotifyRevisions (bool shouldNotify)
+{
+    setNotifyRevisions (*settings, shouldNotify);
+}
+
+bool DownloadsState::getNotifyRevisions()
+{
+    return getNotifyRevisions (*settings);
+}
+
+void DownloadsState::setDownloadManagerPath (GlobalSettings& settingsToUse, const juce::String& path)
+{
+    settingsToUse.setProperty (DownloadIDs::downloadManagerPath, path);
+}
+
+juce::File DownloadsState::getDownloadManagerPath (GlobalSettings& settingsToUse)
+{
+    return juce::File (settingsToUse.getProperty (DownloadIDs::downloadManagerPath).toString());
+}
+
+void DownloadsState::setNotifyRevisions (GlobalSettings& settingsToUse, bool shouldNotify)
+{
+    settingsToUse.setProperty (DownloadIDs::notifyRevisions, shouldNotify);
+}
+
+bool DownloadsState::getNotifyRevisions (GlobalSettings& settingsToUse)
+{
+    return static_cast<bool> (settingsToUse.getProperty (DownloadIDs::notifyRevisions));
+}
+
+juce::StringArray DownloadsState::getAvailableUpdates (bool majorAndMinorOnly) const
+{
+    return describeProducts (products,
+                             [=] (const juce::ValueTree& product)
+                             {
+                                 const UpdateNumbers numbers (product, majorAndMinorOnly);
+                                 return numbers.downloaded != 0 && ! numbers.isLatestIgnored()
+                                        && numbers.isNewerThanDownloaded();
+                             });
+}
+
+juce::StringArray DownloadsState::getNewProducts() const
+{
+    return describeProducts (products,
+                             [] (const juce::ValueTree& product)
+                             {
+                                 const auto versions = getVersions (product);
+                                 return getVersionNumber (versions.ignoredVersion) < 1
+                                        && getVersionNumber (versions.downloadedVersion) == 0;
+                             });
+}
+
+bool DownloadsState::isAnyUpdateAvailable (bool majorAndMinorOnly) const
+{
+    for (const auto& product : products)
+    {
+        const UpdateNumbers numbers (product, majorAndMinorOnly);
+
+        if (! numbers.isLatestIgnored() && numbers.isNewerThanDownloaded())
+            return true;
+    }
+
+    return false;
+}
+
+void DownloadsState::ignoreAllUpdates (bool majorAndMinorOnly)
+{
+    for (const auto& product : products)
+    {
+        const UpdateNumbers numbers (product, majorAndMinorOnly);
+
+        if (! numbers.isLatestIgnored() && (numbers.isNewerThanDownloaded() || numbers.downloaded == 0))
+            markAsIgnored (product);
+    }
+}
+
+void DownloadsState::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != settingsState)
+        return;
+
+    if (property == DownloadIDs::downloaded || property == DownloadIDs::ignored)
+        applyVersionLists();
+
+    sendChangeMessage();
+}
+
+VersionList::Map DownloadsState::readVersionList (const juce::Identifier& listProperty)
+{
+    return VersionList::fromText (settings->getProperty (listProperty).toString());
+}
+
+void DownloadsState::writeVersionList (const VersionList::Map& versions, const juce::Identifier& listProperty)
+{
+    settings->setProperty (listProperty, VersionList::toText (versions));
+}
+
+void DownloadsState::setVersion (const juce::Identifier& listProperty, const juce::String& productID,
+                                 const juce::String& version)
+{
+    auto versions = readVersionList (listProperty);
+    versions[productID.toStdString()] = version.toStdString();
+    writeVersionList (versions, listProperty);
+}
+
+void DownloadsState::applyVersionList (const juce::Identifier& listProperty, const juce::Identifier& productProperty)
+{
+    for (const auto& [id, version] : readVersionList (listProperty))
+    {
+        auto product = getProduct (juce::String (id));
+
+        if (product.isValid())
+            product.setProperty (productProperty, juce::String (version), nullptr);
+    }
+}
+
+void DownloadsState::applyVersionLists()
+{
+    applyVersionList (DownloadIDs::downloaded, DownloadIDs::downloadedVersion);
+    applyVersionList (DownloadIDs::ignored, DownloadIDs::ignoredVersion);
+}
+} // namespace velmarine_utilities

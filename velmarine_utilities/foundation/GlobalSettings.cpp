@@ -1,0 +1,359 @@
+namespace velmarine_utilities
+{
+namespace
+{
+const juce::Identifier settingsType ("SETTINGS");
+const juce::String corruptSuffix (".corrupt");
+constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
+
+/** What reading the file found: a tree, or why not. */
+struct DiskContent
+{
+    juce::ValueTree tree;
+    bool unreadable = false; // there is something in the file, but it is not XML
+};
+
+DiskContent readDisk (const juce::File& file)
+{
+    DiskContent content;
+
+    if (!file.existsAsFile())
+        return content;
+
+    const auto text = file.loadFileAsString();
+
+    if (auto xml = juce::parseXML (text))
+        content.tree = juce::ValueTree::fromXml (*xml);
+    else
+        content.unreadable = text.isNotEmpty() || file.getSize() > 0;
+
+    return content;
+}
+
+/** Moves an unreadable file aside rather than writing over it; it may hold the session. */
+void keepUnreadableCopy (const juce::File& file)
+{
+    auto copy = juce::File (file.getFullPathName() + corruptSuffix);
+
+    if (copy.exists())
+        copy = copy.getNonexistentSibling (true);
+
+    if (file.moveFileTo (copy))
+        chmod (copy.getFullPathName().toRawUTF8(), ownerOnly);
+}
+
+/** Writes the tree as the settings document: UTF-8 without a byte-order mark, CR LF line ends.
+    The text goes to an owner-only temporary file beside the target, which then replaces the
+    target, so the file is never readable by others nor seen half-written. */
+bool writeTree (const juce::File& file, const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream text;
+    text.writeText (tree.toXmlString (juce::XmlElement::TextFormat()), false, false, "\r\n");
+
+    auto pattern
+        = file.getParentDirectory().getChildFile ("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();
+    const auto fd = mkstemp (pattern.data());
+
+    if (fd < 0)
+        return false;
+
+    auto* data = static_cast<const char*> (text.getData());
+    auto remaining = text.getDataSize();
+    auto ok = fchmod (fd, ownerOnly) == 0;
+
+    while (ok && remaining > 0)
+    {
+        const auto written = ::write (fd, data, remaining);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        ok = written > 0;
+        data += written;
+        remaining -= (size_t) juce::jmax ((ssize_t) 0, written);
+    }
+
+    ok = (close (fd) == 0) && ok;
+    ok = ok && rename (pattern.c_str(), file.getFullPathName().toRawUTF8()) == 0;
+
+    if (!ok)
+        unlink (pattern.c_str());
+
+    return ok;
+}
+} // namespace
+
+//==============================================================================
+/** The state of one settings file in this process, shared by every GlobalSettings on it. */
+class GlobalSettings::SharedFile : private juce::ValueTree::Listener, private FileWatcher::Listener
+{
+public:
+    explicit SharedFile (const juce::File& fileToUse)
+        : file (fileToUse)
+        , watcher (file)
+        , interProcessLock (juce::String::toHexString (file.hashCode64()))
+    {
+        const Locked locked (*this);
+
+        file.getParentDirectory().createDirectory();
+
+        auto disk = readDisk (file);
+
+        if (disk.unreadable)
+            keepUnreadableCopy (file);
+
+        state = disk.tree.isValid() ? disk.tree : juce::ValueTree (settingsType);
+
+        // Written once in any case: a missing file is created, a broken one replaced, and the
+        // permissions of an existing one made owner-only.
+        writeTree (file, state);
+        watcher.rememberCurrentState();
+
+        state.addListener (this);
+        watcher.addListener (this);
+    }
+
+    ~SharedFile() override
+    {
+        watcher.removeListener (this);
+        state.removeListener (this);
+    }
+
+    /** The one SharedFile of this file in this process, made when there is none. */
+    static std::shared_ptr<SharedFile> open (const juce::File& file)
+    {
+        static std::mutex registryMutex;
+        static std::map<juce::String, std::weak_ptr<SharedFile>> registry;
+
+        const std::lock_guard<std::mutex> lock (registryMutex);
+
+        for (auto it = registry.begin(); it != registry.end();)
+            it = it->second.expired() ? registry.erase (it) : std::next (it);
+
+        auto& entry = registry[file.getFullPathName()];
+
+        if (auto existing = entry.lock())
+            return existing;
+
+        auto created = std::make_shared<SharedFile> (file);
+        entry = created;
+        return created;
+    }
+
+    /** Excludes the other threads of this process, then other processes. */
+    struct Locked
+    {
+        explicit Locked (SharedFile& s)
+            : threadLock (s.mutex)
+            , processLock (s.interProcessLock)
+        {
+        }
+
+        std::unique_lock<std::recursive_mutex> threadLock;
+        juce::InterProcessLock::ScopedLockType processLock;
+    };
+
+    // The framework's inter-process lock counts entries within a process instead of excluding.
+    std::recursive_mutex mutex;
+
+    const juce::File file;
+    FileWatcher watcher;
+    juce::ValueTree state;
+    juce::InterProcessLock interProcessLock;
+
+private:
+    //==============================================================================
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+        if (tree == state)
+        {
+            if (isBeingApplied (property))
+                return;
+
+            changedProperties.addIfNotAlreadyThere (property);
+        }
+        else
+        {
+            childrenChanged = true;
+        }
+
+        saveChanges();
+    }
+
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { childrenHaveChanged(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { childrenHaveChanged(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { childrenHaveChanged(); }
+    void valueTreeParentChanged (juce::ValueTree&) override { everythingHasChanged(); }
+    void valueTreeRedirected (juce::ValueTree&) override { everythingHasChanged(); }
+
+    void childrenHaveChanged()
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        childrenChanged = true;
+        saveChanges();
+    }
+
+    void everythingHasChanged()
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+
+        for (int i = 0; i < state.getNumProperties(); ++i)
+            changedProperties.addIfNotAlreadyThere (state.getPropertyName (i));
+
+        childrenChanged = true;
+        saveChanges();
+    }
+
+    void fileChanged() override
+    {
+        const Locked locked (*this);
+        const auto disk = readDisk (file);
+
+        // A broken file is left alone here; the next change moves it aside.
+        if (disk.tree.isValid())
+            applyFromDisk (disk.tree);
+    }
+
+    //==============================================================================
+    /** Writes what is on disk with this process's unsaved changes on top, then takes what other
+        processes wrote into the tree. */
+    void saveChanges()
+    {
+        if (applying.isValid())
+        {
+            // A listener changed the tree while a reload was being applied: saved after it.
+            saveAfterApplying = true;
+            return;
+        }
+
+        const Locked locked (*this);
+        auto disk = readDisk (file);
+
+        if (disk.unreadable)
+            keepUnreadableCopy (file);
+
+        const auto merged = disk.tree.isValid() ? withChangesOnTop (disk.tree) : state.createCopy();
+
+        if (writeTree (file, merged))
+        {
+            changedProperties.clear();
+            childrenChanged = false;
+        }
+
+        watcher.rememberCurrentState();
+
+        if (disk.tree.isValid())
+            applyFromDisk (merged);
+    }
+
+    juce::ValueTree withChangesOnTop (juce::ValueTree disk) const
+    {
+        for (const auto& property : changedProperties)
+        {
+            if (state.hasProperty (property))
+                disk.setProperty (property, state[property], nullptr);
+            else
+                disk.removeProperty (property, nullptr);
+        }
+
+        if (childrenChanged)
+        {
+            disk.removeAllChildren (nullptr);
+
+            for (const auto& child : state)
+                disk.appendChild (child.createCopy(), nullptr);
+        }
+
+        return disk;
+    }
+
+    /** Copies the properties of the tree read from disk into the state, except those changed
+        here and not yet written. The state's children stay as they are. The state's other
+        listeners see ordinary property changes. */
+    void applyFromDisk (const juce::ValueTree& disk)
+    {
+        {
+            const juce::ScopedValueSetter<juce::ValueTree> applyingDisk (applying, disk);
+
+            for (int i = state.getNumProperties(); --i >= 0;)
+            {
+                const auto name = state.getPropertyName (i);
+
+                if (!disk.hasProperty (name) && !changedProperties.contains (name))
+                    state.removeProperty (name, nullptr);
+            }
+
+            for (int i = 0; i < disk.getNumProperties(); ++i)
+            {
+                const auto name = disk.getPropertyName (i);
+
+                if (!changedProperties.contains (name))
+                    state.setProperty (name, disk[name], nullptr);
+            }
+        }
+
+        if (std::exchange (saveAfterApplying, false))
+            saveChanges();
+    }
+
+    /** True when the property now holds what is being applied from disk, i.e. the change is the
+        reload's own and not one that another listener made meanwhile. */
+    bool isBeingApplied (const juce::Identifier& property) const
+    {
+        if (!applying.isValid())
+            return false;
+
+        if (applying.hasProperty (property))
+            return state.hasProperty (property) && state[property] == applying[property];
+
+        return !state.hasProperty (property);
+    }
+
+    juce::Array<juce::Identifier> changedProperties;
+    bool childrenChanged = false;
+    juce::ValueTree applying;
+    bool saveAfterApplying = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedFile)
+};
+
+//==============================================================================
+GlobalSettings::GlobalSettings (const juce::File& file)
+    : shared (SharedFile::open (file))
+{
+}
+
+GlobalSettings::~GlobalSettings() = default;
+
+juce::var GlobalSettings::getProperty (const juce::Identifier& name)
+{
+    const std::lock_guard<std::recursive_mutex> lock (shared->mutex);
+    return shared->state[name];
+}
+
+void GlobalSettings::setProperty (const juce::Identifier& name, const juce::var& value)
+{
+    const SharedFile::Locked locked (*shared);
+    shared->state.setProperty (name, value, nullptr);
+}
+
+void GlobalSettings::removeProperty (const juce::Identifier& name)
+{
+    const SharedFile::Locked locked (*shared);
+    shared->state.removeProperty (name, nullptr);
+}
+
+juce::ValueTree GlobalSettings::getState()
+{
+    return shared->state;
+}
+
+juce::File GlobalSettings::getUserAppDataFile (const juce::String& folder, const juce::String& fileName)
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile (folder)
+        .getChildFile (fileName);
+}
+} // namespace velmarine_utilities

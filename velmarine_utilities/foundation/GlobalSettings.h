@@ -1,0 +1,42 @@
+#pragma once
+
+namespace velmarine_utilities
+{
+/** One settings file kept in step with a value tree: every change of the tree is written to the
+    file at once, and changes other processes make to the file are read back within about a
+    second.
+
+    All objects on one file in one process share one tree. A write happens under an inter-process
+    lock and starts from what is on disk, changing only what this process changed, so that
+    processes writing the same file never undo each other's changes. The file is readable by its
+    owner only; an unreadable file is kept beside the new one with the suffix ".corrupt". */
+class GlobalSettings
+{
+public:
+    /** Opens the settings on the file; the file and its folder need not exist. */
+    explicit GlobalSettings (const juce::File& file);
+    ~GlobalSettings();
+
+    /** The property's value; void when the settings lack it. */
+    juce::var getProperty (const juce::Identifier& name);
+
+    /** Sets the property; when the value really changes, the file has been written on return. */
+    void setProperty (const juce::Identifier& name, const juce::var& value);
+
+    /** Removes the property; the file is written when it existed. */
+    void removeProperty (const juce::Identifier& name);
+
+    /** The settings tree itself (shared, not a copy): changes made through it are saved too.
+        The tree is not guarded: code that uses it from several threads serialises its calls. */
+    juce::ValueTree getState();
+
+    /** fileName in folder, inside the user's application-data folder. */
+    static juce::File getUserAppDataFile (const juce::String& folder, const juce::String& fileName);
+
+private:
+    class SharedFile;
+    std::shared_ptr<SharedFile> shared;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalSettings)
+};
+} // namespace velmarine_utilities
