@@ -9,17 +9,19 @@ Fetched fetch (const juce::URL& url, int timeoutMs)
     Fetched fetched;
     juce::WebInputStream stream (url, false);
     stream.withConnectionTimeout (timeoutMs);
-    fetched.connected = stream.connect (nullptr);
+    const auto opened = stream.connect (nullptr);
+    fetched.status = stream.getStatusCode();
+    fetched.totalLength = stream.getTotalLength();
+    fetched.headers = stream.getResponseHeaders();
 
-    if (fetched.connected)
+    if (opened)
     {
-        fetched.status = stream.getStatusCode();
-        fetched.totalLength = stream.getTotalLength();
-        fetched.headers = stream.getResponseHeaders();
         juce::MemoryOutputStream body (fetched.body, false);
         body.writeFromInputStream (stream, -1);
     }
 
+    // With curl a refused connection still "connects", with an error.
+    fetched.failed = !opened || stream.isError();
     fetched.seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     return fetched;
 }

@@ -7,7 +7,7 @@ namespace velmarine_test
 /** What a plain client saw of one GET. */
 struct Fetched
 {
-    bool connected = false;
+    bool failed = false; // no connection, or the transfer ended with an error
     int status = 0;
     juce::int64 totalLength = -1;
     juce::StringPairArray headers;

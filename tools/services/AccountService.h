@@ -21,7 +21,9 @@ public:
         juce::String body;
     };
 
-    /** Answers a request from its form fields (in the order sent) and its Authorization header. */
+    /** Answers a request from its form fields (in the order sent) and its Authorization header.
+        A wrong credential, fields out of order and unknown tokens are answered with an ERROR
+        document, or with "ERROR=" and a text for the product list. */
     Answer answer (const FormFields& fields, const juce::String& authorizationHeader);
 
     /** A new session token for the account, as "createAuthToken" would give. */

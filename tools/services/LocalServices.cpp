@@ -38,11 +38,6 @@ struct Body
     }
 };
 
-std::string toStdString (const juce::String& text)
-{
-    return text.toStdString();
-}
-
 RecordedRequest record (const httplib::Request& request)
 {
     RecordedRequest recorded;
@@ -60,6 +55,35 @@ RecordedRequest record (const httplib::Request& request)
 
     return recorded;
 }
+
+// A loopback port that is bound but never listened on, so that connections to it are refused and
+// no other server can take it meanwhile.
+class RefusingPort
+{
+public:
+    RefusingPort()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        auto length = (socklen_t) sizeof (address);
+
+        if (handle >= 0 && ::bind (handle, (sockaddr*) &address, length) == 0
+            && ::getsockname (handle, (sockaddr*) &address, &length) == 0)
+            port = ntohs (address.sin_port);
+    }
+
+    ~RefusingPort()
+    {
+        if (handle >= 0)
+            ::close (handle);
+    }
+
+    const int handle = ::socket (AF_INET, SOCK_STREAM, 0);
+    int port = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (RefusingPort)
+};
 } // namespace
 
 struct LocalServices::Server
@@ -85,7 +109,6 @@ struct LocalServices::Server
 
         baseURL = "http://" + juce::String (host) + ":" + juce::String (port);
         accounts = std::make_unique<AccountService> (catalogue, baseURL);
-        refusingSocket.bindToPort (0, host);
         addRoutes();
 
         listener = std::thread ([this] { http.listen_after_bind(); });
@@ -118,8 +141,8 @@ struct LocalServices::Server
             {
                 const auto answer = accounts->answer (
                     RecordedRequest::parseForm (request.body), request.get_header_value ("Authorization"));
-                send (request, response, answer.status, toStdString (answer.contentType),
-                    Body::text (toStdString (answer.body)));
+                send (request, response, answer.status, answer.contentType.toStdString(),
+                    Body::text (answer.body.toStdString()));
             });
 
         http.Get (ServiceEndpoints::downloadRulesPath,
@@ -128,7 +151,7 @@ struct LocalServices::Server
                 if (request.get_header_value ("Authorization") != "Bearer " + std::string (rulesToken))
                     return send (request, response, 401, "text/plain", Body::text ("Unauthorised"));
 
-                send (request, response, 200, "application/json", Body::text (toStdString (getDownloadRules())));
+                send (request, response, 200, "application/json", Body::text (getDownloadRules().toStdString()));
             });
 
         http.Get (std::string (Routes::files) + "(.+)",
@@ -194,9 +217,10 @@ struct LocalServices::Server
         if (fault.length == Fault::Length::announced && body.length == 0 && !streamed)
             return response.set_content ("", contentType);
 
+        const auto length = fault.length;
         auto transfer = std::make_shared<Transfer> (*this, std::move (body), std::move (fault), faultsInForce);
 
-        if (fault.length == Fault::Length::announced)
+        if (length == Fault::Length::announced)
             return response.set_content_provider ((size_t) transfer->body.length, contentType,
                 [transfer] (size_t offset, size_t, httplib::DataSink& sink)
                 { return transfer->sendFrom ((juce::int64) offset, sink); });
@@ -210,7 +234,7 @@ struct LocalServices::Server
             return true;
         };
 
-        if (fault.length == Fault::Length::chunked)
+        if (length == Fault::Length::chunked)
             response.set_chunked_content_provider (contentType, provider);
         else
             response.set_content_provider (contentType, provider);
@@ -223,7 +247,7 @@ struct LocalServices::Server
             : server (s)
             , body (std::move (b))
             , fault (std::move (f))
-            , stalledFaults (generation)
+            , faultsAtStart (generation)
         {
         }
 
@@ -244,7 +268,7 @@ struct LocalServices::Server
             {
                 if (offset >= *fault.stallAfterBytes)
                 {
-                    if (!server.waitWhileStalled (stalledFaults, sink))
+                    if (!server.waitWhileStalled (faultsAtStart, sink))
                         return false;
 
                     fault.stallAfterBytes.reset();
@@ -274,7 +298,7 @@ struct LocalServices::Server
         Server& server;
         Body body;
         Fault fault;
-        const uint64_t stalledFaults;
+        const uint64_t faultsAtStart;
         const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
         std::vector<char> buffer;
     };
@@ -350,7 +374,7 @@ struct LocalServices::Server
     std::unique_ptr<AccountService> accounts;
     int port = 0;
     juce::String baseURL;
-    juce::StreamingSocket refusingSocket;
+    const RefusingPort refusingPort;
 
     mutable std::mutex lock;
     std::condition_variable changed;
@@ -393,7 +417,7 @@ velmarine_utilities::ServiceEndpoints LocalServices::getEndpoints() const
 
 juce::String LocalServices::getRefusedBaseURL() const
 {
-    return "http://" + juce::String (host) + ":" + juce::String (server->refusingSocket.getBoundPort());
+    return "http://" + juce::String (host) + ":" + juce::String (server->refusingPort.port);
 }
 
 juce::URL LocalServices::getFileURL (const juce::String& fileName, juce::int64 size) const

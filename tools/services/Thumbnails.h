@@ -17,9 +17,9 @@ public:
     /** Width and height of every picture, in pixels. */
     static constexpr int size = 128;
 
+private:
     static juce::MemoryBlock createPNG (const CatalogueProduct& product);
 
-private:
     std::map<juce::String, juce::MemoryBlock> pictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Thumbnails)

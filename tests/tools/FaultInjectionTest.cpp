@@ -1,0 +1,186 @@
+#include "ServicesTestClient.h"
+
+#include <services/GeneratedContent.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using velmarine_services::Fault;
+using velmarine_services::LocalServices;
+using velmarine_test::fetch;
+using velmarine_test::Fetched;
+
+constexpr juce::int64 fileSize = 20000;
+
+juce::MemoryBlock fileBytes (juce::int64 size = fileSize)
+{
+    return velmarine_services::GeneratedContent::get ("fault.bin", 0, (size_t) size);
+}
+
+bool announcesLength (const Fetched& fetched)
+{
+    return fetched.headers.containsKey ("Content-Length");
+}
+
+struct FaultCase
+{
+    const char* name;
+    Fault fault;
+    bool transferFails;
+    std::function<void (const Fetched&)> check;
+};
+
+Fault make (const std::function<void (Fault&)>& set)
+{
+    Fault fault;
+    set (fault);
+    return fault;
+}
+
+TEST (FaultInjection, EveryFaultIsSeenByAClient)
+{
+    LocalServices services;
+    const auto url = services.getFileURL ("fault.bin", fileSize);
+
+    const FaultCase cases[] = {
+        { "status", make ([] (auto& f) { f.status = 503; }), false,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.status, 503);
+                EXPECT_EQ (got.body, fileBytes());
+            } },
+        { "delay", make ([] (auto& f) { f.delayMs = 400; }), false,
+            [] (auto& got)
+            {
+                EXPECT_GE (got.seconds, 0.4);
+                EXPECT_EQ (got.body, fileBytes());
+            } },
+        { "replaced body", make ([] (auto& f) { f.body = "<PRODUCTS><broken"; }), false,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.getBodyText(), "<PRODUCTS><broken");
+                EXPECT_EQ (got.totalLength, 17);
+            } },
+        { "zero length", make ([] (auto& f) { f.body = ""; }), false,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.status, 200);
+                EXPECT_EQ (got.headers["Content-Length"], "0");
+                EXPECT_EQ (got.body.getSize(), 0u);
+            } },
+        { "cut short", make ([] (auto& f) { f.cutAfterBytes = 5000; }), true,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.totalLength, fileSize);
+                EXPECT_EQ (got.body, fileBytes (5000));
+            } },
+        { "throttled", make ([] (auto& f) { f.bytesPerSecond = 40000; }), false,
+            [] (auto& got)
+            {
+                EXPECT_GE (got.seconds, 0.45);
+                EXPECT_EQ (got.body, fileBytes());
+            } },
+        { "chunked", make ([] (auto& f) { f.length = Fault::Length::chunked; }), false,
+            [] (auto& got)
+            {
+                EXPECT_FALSE (announcesLength (got));
+                EXPECT_TRUE (got.headers["Transfer-Encoding"].containsIgnoreCase ("chunked"));
+                EXPECT_EQ (got.body, fileBytes());
+            } },
+        { "close-delimited", make ([] (auto& f) { f.length = Fault::Length::closeDelimited; }), false,
+            [] (auto& got)
+            {
+                EXPECT_FALSE (announcesLength (got));
+                EXPECT_FALSE (got.headers.containsKey ("Transfer-Encoding"));
+                EXPECT_EQ (got.body, fileBytes());
+            } },
+        // A few bytes only: curl gives up when its average over the last seconds is too low.
+        { "stalled until the client gives up", make ([] (auto& f) { f.stallAfterBytes = 50; }), true,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.totalLength, fileSize);
+                EXPECT_EQ (got.body, fileBytes (50));
+            } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        services.setFault ("/files/", c.fault);
+        const auto got = fetch (url, 1000);
+        EXPECT_EQ (got.failed, c.transferFails);
+        c.check (got);
+    }
+}
+
+TEST (FaultInjection, FaultsFollowTheLongestPrefixAndTheirCount)
+{
+    LocalServices services;
+    services.setFault ("/files/", make ([] (auto& f) { f.status = 500; }));
+    services.setFault ("/files/a", make ([] (auto& f) { f.status = 404; }));
+    services.setFault ("/probe/1",
+        make (
+            [] (auto& f)
+            {
+                f.status = 502;
+                f.times = 2;
+            }));
+
+    EXPECT_EQ (fetch (services.getFileURL ("a.bin", 10)).status, 404);
+    EXPECT_EQ (fetch (services.getFileURL ("b.bin", 10)).status, 500);
+
+    for (int expected : { 502, 502, 200 })
+        EXPECT_EQ (fetch (juce::URL (services.getBaseURL() + "/probe/1")).status, expected);
+
+    services.clearFault ("/files/a");
+    EXPECT_EQ (fetch (services.getFileURL ("a.bin", 10)).status, 500);
+    services.clearFaults();
+    EXPECT_EQ (fetch (services.getFileURL ("a.bin", 10)).status, 200);
+}
+
+TEST (FaultInjection, AStalledTransferGoesOnWhenTheFaultIsCleared)
+{
+    LocalServices services;
+    services.setFault ("/files/", make ([] (auto& f) { f.stallAfterBytes = 1000; }));
+
+    auto reader
+        = std::async (std::launch::async, [&] { return fetch (services.getFileURL ("fault.bin", fileSize), 10000); });
+
+    EXPECT_EQ (reader.wait_for (std::chrono::milliseconds (500)), std::future_status::timeout);
+    services.clearFaults();
+
+    ASSERT_EQ (reader.wait_for (std::chrono::seconds (10)), std::future_status::ready);
+    EXPECT_EQ (reader.get().body, fileBytes());
+}
+
+TEST (FaultInjection, StoppingEndsStalledTransfersAtOnce)
+{
+    auto services = std::make_unique<LocalServices>();
+    services->setFault ("/files/", make ([] (auto& f) { f.stallAfterBytes = 1000; }));
+
+    auto reader = std::async (
+        std::launch::async, [url = services->getFileURL ("fault.bin", fileSize)] { return fetch (url, 30000); });
+
+    while (services->getRequests().empty())
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    services.reset();
+
+    // Bounded waiting is the behaviour here: well under the client's 30 s.
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0);
+    ASSERT_EQ (reader.wait_for (std::chrono::seconds (10)), std::future_status::ready);
+    EXPECT_EQ (reader.get().body, fileBytes (1000));
+}
+
+TEST (FaultInjection, ARefusedConnectionOpensNoStream)
+{
+    LocalServices services;
+    const auto got = fetch (juce::URL (services.getRefusedBaseURL() + "/probe/1"));
+    EXPECT_TRUE (got.failed);
+    EXPECT_EQ (got.status, 0);
+    EXPECT_TRUE (services.getRequests().empty());
+}
+} // namespace

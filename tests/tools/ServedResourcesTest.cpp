@@ -1,0 +1,172 @@
+#include "ServicesTestClient.h"
+
+#include <services/GeneratedContent.h>
+#include <services/Thumbnails.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using velmarine_services::LocalServices;
+using velmarine_test::fetch;
+
+// GETs the rules as the application does: the bearer token in an extra header.
+std::pair<int, juce::String> fetchRules (const LocalServices& services, const juce::String& headers)
+{
+    int status = 0;
+    const auto stream = services.getEndpoints().downloadRules.createInputStream (
+        juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+            .withConnectionTimeoutMs (5000)
+            .withExtraHeaders (headers)
+            .withStatusCode (&status));
+    return { status, stream != nullptr ? stream->readEntireStreamAsString() : juce::String() };
+}
+
+class ServedResourcesTest : public testing::Test
+{
+protected:
+    LocalServices services;
+};
+
+TEST_F (ServedResourcesTest, RulesAreServedToTheRulesTokenOnly)
+{
+    const auto [status, rules]
+        = fetchRules (services, juce::String ("Authorization: Bearer ") + LocalServices::rulesToken);
+    EXPECT_EQ (status, 200);
+    const auto json = juce::JSON::parse (rules);
+    EXPECT_EQ (json["run"].toString(), "deb;run;AppImage");
+    EXPECT_TRUE (json["move"].isObject());
+
+    services.setDownloadRules (R"({"run": "sh"})");
+    EXPECT_EQ (fetchRules (services, juce::String ("Authorization: Bearer ") + LocalServices::rulesToken).second,
+        R"({"run": "sh"})");
+
+    for (auto* headers :
+        { "", "Authorization: Bearer 3|wrong", "Authorization: 3|2vtKgfY7QJXUVPlevyO7i6j0NL5pag6agqhkABNXXqS6GH9P" })
+        EXPECT_EQ (fetchRules (services, headers).first, 401) << headers;
+}
+
+TEST_F (ServedResourcesTest, ProductFilesAreTheGeneratedBytesOfTheirNameAndSize)
+{
+    const auto& catalogue = services.getCatalogue();
+    const auto* kit = catalogue.findProduct ("CoastlineKit");
+    const auto* keys = catalogue.findProduct ("SeaGlassKeys");
+
+    const std::pair<juce::URL, velmarine_services::CatalogueFile> cases[] = {
+        { services.getFileURL (kit->files[0].name), kit->files[0] },
+        // A space in the name, as the product list sends it and the client escapes it.
+        { services.getFileURL (keys->files[0].name), keys->files[0] },
+        { services.getFileURL ("anything.bin", 100001), { {}, "anything.bin", 100001 } },
+        { services.getFileURL ("empty.bin", 0), { {}, "empty.bin", 0 } },
+    };
+
+    for (auto& [url, file] : cases)
+    {
+        SCOPED_TRACE (url.toString (true));
+        const auto fetched = fetch (url);
+        EXPECT_EQ (fetched.status, 200);
+        EXPECT_EQ (fetched.totalLength, file.bytes);
+        // Compared by hand: MemoryBlock's own comparison hands memcmp a null pointer when empty.
+        const auto expected = velmarine_services::GeneratedContent::get (file.name, 0, (size_t) file.bytes);
+        EXPECT_TRUE (fetched.body.getSize() == expected.getSize()
+            && std::equal (expected.begin(), expected.end(), fetched.body.begin()));
+    }
+
+    EXPECT_EQ (fetch (services.getFileURL ("not-in-the-catalogue.bin")).status, 404);
+}
+
+TEST_F (ServedResourcesTest, GeneratedContentIsTheSameWhereverAStretchStarts)
+{
+    const auto whole = velmarine_services::GeneratedContent::get ("file.bin", 0, 64);
+
+    for (int offset : { 1, 7, 8, 13 })
+        EXPECT_EQ (velmarine_services::GeneratedContent::get ("file.bin", offset, 64 - (size_t) offset),
+            juce::MemoryBlock (static_cast<const char*> (whole.getData()) + offset, 64 - (size_t) offset));
+
+    EXPECT_NE (velmarine_services::GeneratedContent::get ("other.bin", 0, 64), whole);
+}
+
+TEST_F (ServedResourcesTest, ThumbnailsArePNGPicturesOfEveryProduct)
+{
+    for (auto& product : services.getCatalogue().products)
+    {
+        const auto fetched = fetch (juce::URL (services.getBaseURL() + "/images/" + product.id + ".png"));
+        EXPECT_EQ (fetched.status, 200) << product.id;
+        EXPECT_EQ (fetched.headers["Content-Type"], "image/png");
+
+        const auto image = juce::PNGImageFormat::loadFrom (fetched.body.getData(), fetched.body.getSize());
+        EXPECT_EQ (image.getWidth(), velmarine_services::Thumbnails::size) << product.id;
+        EXPECT_EQ (image.getHeight(), velmarine_services::Thumbnails::size) << product.id;
+    }
+
+    EXPECT_EQ (fetch (juce::URL (services.getBaseURL() + "/images/Unknown.png")).status, 404);
+}
+
+TEST_F (ServedResourcesTest, TheSixProbesAnswer)
+{
+    const auto probes = services.getEndpoints().internetProbes;
+    ASSERT_EQ (probes.size(), 6);
+
+    for (auto& probe : probes)
+        EXPECT_EQ (fetch (juce::URL (probe)).status, 200) << probe;
+}
+
+TEST_F (ServedResourcesTest, EveryRequestIsRecordedUntilCleared)
+{
+    fetch (juce::URL (services.getBaseURL() + "/nowhere?a=1&b=two"));
+    fetch (services.getFileURL ("x.bin", 3));
+
+    auto requests = services.getRequests();
+    ASSERT_EQ (requests.size(), 2u);
+    EXPECT_EQ (requests[0].method, "GET");
+    EXPECT_EQ (requests[0].path, "/nowhere");
+    EXPECT_EQ (requests[0].query, "a=1&b=two");
+    EXPECT_EQ (requests[1].path, "/files/x.bin");
+    EXPECT_EQ (requests[1].getHeader ("host"), "127.0.0.1:" + juce::String (services.getPort()));
+
+    services.clearRequests();
+    EXPECT_TRUE (services.getRequests().empty());
+}
+
+// The catalogue is what the application is tried against: it must keep exercising every download rule.
+TEST (Catalogue, LinuxFilesExerciseEveryDownloadRule)
+{
+    const auto catalogue = velmarine_services::Catalogue::getDefault();
+    const auto rules = juce::JSON::parse (catalogue.downloadRules);
+
+    std::map<juce::String, int> filesPerRule;
+    juce::int64 largest = 0;
+
+    for (auto& product : catalogue.products)
+    {
+        for (auto& file : product.files)
+        {
+            if (!file.platform.startsWith ("linuxURL"))
+                continue;
+
+            largest = std::max (largest, file.bytes);
+            const auto extension
+                = juce::File::createFileWithoutCheckingPath ("/" + file.name).getFileExtension().substring (1);
+            juce::String rule = "none";
+
+            for (auto* list : { "install_silently", "run", "reveal" })
+                if (rule == "none"
+                    && juce::StringArray::fromTokens (rules[list].toString(), ";", {}).contains (extension))
+                    rule = list;
+
+            if (rule == "none" && rules["move"].hasProperty (extension))
+                rule = "move " + rules["move"][juce::Identifier (extension)].toString();
+
+            ++filesPerRule[rule];
+        }
+    }
+
+    for (auto* rule : { "install_silently", "run", "reveal", "move $velmarine_content$", "move $downloads$", "none" })
+        EXPECT_GT (filesPerRule[rule], 0) << rule;
+
+    EXPECT_GE (largest, (juce::int64) 1 << 30);
+    EXPECT_NE (catalogue.findProduct ("DownloadManager"), nullptr);
+    EXPECT_GT (catalogue.findAccount ("customer@example.com")->productIDs.size(), (int) catalogue.products.size() / 2);
+    EXPECT_TRUE (catalogue.findAccount ("newcomer@example.com")->productIDs.isEmpty());
+}
+} // namespace
