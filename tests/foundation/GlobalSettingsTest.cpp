@@ -207,6 +207,59 @@ TEST_F (GlobalSettingsTest, OutsideChangeIsReloadedWithoutWritingTheFile)
     state.removeListener (&changes);
 }
 
+TEST_F (GlobalSettingsTest, ChangeMadeByAListenerDuringAReloadIsWritten)
+{
+    GlobalSettings settings (file);
+    auto state = settings.getState();
+
+    struct Follower : velmarine_utilities::ValueTreePropertyChangeListener
+    {
+        void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
+        {
+            // The session drops its token when the account changes.
+            if (property == email)
+                tree.removeProperty (authToken, nullptr);
+        }
+    } follower;
+
+    state.addListener (&follower);
+    file.replaceWithText ("<SETTINGS authToken=\"old\" email=\"bo@example.com\"/>");
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return settings.getProperty (email) == juce::var ("bo@example.com"); }));
+    EXPECT_FALSE (state.hasProperty (authToken));
+    EXPECT_FALSE (parseFile (file)->hasAttribute ("authToken"));
+    state.removeListener (&follower);
+}
+
+TEST_F (GlobalSettingsTest, WorkerThreadWritesWhileTheMessageThreadReadsAndPolls)
+{
+    GlobalSettings settings (file);
+    std::atomic<bool> done { false };
+
+    std::thread worker (
+        [&]
+        {
+            GlobalSettings workerSettings (file);
+
+            for (int i = 1; i <= 100; ++i)
+                workerSettings.setProperty (downloaded, i);
+
+            done = true;
+        });
+
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            settings.getProperty (downloaded);
+            return done.load();
+        },
+        20000));
+    worker.join();
+
+    EXPECT_EQ (settings.getProperty (downloaded), juce::var (100));
+    EXPECT_EQ (parseFile (file)->getIntAttribute ("downloaded"), 100);
+}
+
 // Several objects on one file exist at once (the session, each copy of the download state, the
 // panels): a change made through one must never be undone by another's next write.
 TEST_F (GlobalSettingsTest, ObjectsOnOneFileInOneProcessShareWhatTheySee)
@@ -219,6 +272,8 @@ TEST_F (GlobalSettingsTest, ObjectsOnOneFileInOneProcessShareWhatTheySee)
     session.removeProperty (authToken);
     downloads.getState().setProperty (email, "ana@example.com", nullptr);
 
+    EXPECT_EQ (session.getState(), downloads.getState()) << "one tree per file";
+
     for (auto* settings : { &session, &downloads })
     {
         EXPECT_FALSE (settings->getState().hasProperty (authToken));
@@ -230,6 +285,23 @@ TEST_F (GlobalSettingsTest, ObjectsOnOneFileInOneProcessShareWhatTheySee)
     EXPECT_FALSE (xml->hasAttribute ("authToken"));
     EXPECT_EQ (xml->getStringAttribute ("downloaded"), "p1:1.0");
     EXPECT_EQ (xml->getStringAttribute ("email"), "ana@example.com");
+}
+
+TEST_F (GlobalSettingsTest, WriteStartsFromWhatAnotherWriterLeftOnDisk)
+{
+    GlobalSettings settings (file);
+    settings.setProperty (authToken, "t");
+
+    // Written by someone else just now, before the poll has seen it.
+    file.replaceWithText ("<SETTINGS authToken=\"t\" downloaded=\"p1:1.0\"><DOWNLOAD id=\"p1\"/></SETTINGS>");
+    settings.setProperty (email, "ana@example.com");
+
+    auto xml = parseFile (file);
+    EXPECT_EQ (xml->getStringAttribute ("authToken"), "t");
+    EXPECT_EQ (xml->getStringAttribute ("downloaded"), "p1:1.0");
+    EXPECT_EQ (xml->getStringAttribute ("email"), "ana@example.com");
+    EXPECT_NE (xml->getChildByName ("DOWNLOAD"), nullptr) << "children this object did not change are kept";
+    EXPECT_EQ (settings.getProperty (downloaded), juce::var ("p1:1.0"));
 }
 
 TEST_F (GlobalSettingsTest, TwoProcessesWritingInTheSameSecondKeepEveryProperty)

@@ -89,7 +89,8 @@ struct ReadResult
         {
             {
                 const std::lock_guard<std::mutex> lock (mutex);
-                data = block;
+                // Not copy-assigned: the framework's copy of an empty block hands memcpy a null pointer.
+                data = juce::MemoryBlock (block.getData(), block.getSize());
             }
 
             ++dataCalls;

@@ -69,8 +69,12 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
             continue;
 
         ok = written > 0;
-        data += written;
-        remaining -= (size_t) juce::jmax ((ssize_t) 0, written);
+
+        if (ok)
+        {
+            data += written;
+            remaining -= (size_t) written;
+        }
     }
 
     ok = (close (fd) == 0) && ok;
@@ -93,23 +97,27 @@ public:
         , watcher (file)
         , interProcessLock (juce::String::toHexString (file.hashCode64()))
     {
-        const Locked locked (*this);
+        {
+            const Locked locked (*this);
 
-        file.getParentDirectory().createDirectory();
+            file.getParentDirectory().createDirectory();
 
-        auto disk = readDisk (file);
+            auto disk = readDisk (file);
 
-        if (disk.unreadable)
-            keepUnreadableCopy (file);
+            if (disk.unreadable)
+                keepUnreadableCopy (file);
 
-        state = disk.tree.isValid() ? disk.tree : juce::ValueTree (settingsType);
+            state = disk.tree.isValid() ? disk.tree : juce::ValueTree (settingsType);
 
-        // Written once in any case: a missing file is created, a broken one replaced, and the
-        // permissions of an existing one made owner-only.
-        writeTree (file, state);
-        watcher.rememberCurrentState();
+            // Written once in any case: a missing file is created, a broken one replaced, and the
+            // permissions of an existing one made owner-only.
+            writeTree (file, state);
+            watcher.rememberCurrentState();
 
-        state.addListener (this);
+            state.addListener (this);
+        }
+
+        // Outside the lock: the watcher calls its listeners holding its list's lock.
         watcher.addListener (this);
     }
 
@@ -185,13 +193,19 @@ private:
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { childrenHaveChanged(); }
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { childrenHaveChanged(); }
     void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { childrenHaveChanged(); }
-    void valueTreeParentChanged (juce::ValueTree&) override { everythingHasChanged(); }
+    void valueTreeParentChanged (juce::ValueTree&) override { saveNow(); }
     void valueTreeRedirected (juce::ValueTree&) override { everythingHasChanged(); }
 
     void childrenHaveChanged()
     {
         const std::lock_guard<std::recursive_mutex> lock (mutex);
         childrenChanged = true;
+        saveChanges();
+    }
+
+    void saveNow()
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
         saveChanges();
     }
 

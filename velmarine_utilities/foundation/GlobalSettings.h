@@ -9,7 +9,10 @@ namespace velmarine_utilities
     All objects on one file in one process share one tree. A write happens under an inter-process
     lock and starts from what is on disk, changing only what this process changed, so that
     processes writing the same file never undo each other's changes. The file is readable by its
-    owner only; an unreadable file is kept beside the new one with the suffix ".corrupt". */
+    owner only; an unreadable file is kept beside the new one with the suffix ".corrupt".
+
+    Create and destroy these objects on the message thread, which polls the file; changes may be
+    made on any thread. */
 class GlobalSettings
 {
 public:
