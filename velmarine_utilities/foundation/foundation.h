@@ -1,7 +1,13 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
+#include "FileSystemWatcher.h"
+#include "FontAwesome.h"
+#include "NewLineParser.h"
 #include "ProcessHelpers.h"
+#include "RealTimeAsyncUpdater.h"
+#include "ShapeButtons.h"
+#include "SpinningWaitComponent.h"
 #include "WindowHelpers.h"
 #include "TaskHandle.h"
 #include "TaskRunner.h"
