@@ -1,4 +1,5 @@
 #include <services/LocalServices.h>
+#include <support/JucePrinters.h>
 #include <support/TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -82,11 +83,11 @@ TEST_F (AppRequestsTest, SignInSendsTheFormInOrderWithTheCredential)
     EXPECT_EQ (request.getHeader ("Authorization"), "Bearer " + AppRequests::getApplicationCredential());
     EXPECT_EQ (request.getHeader ("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ (request.getFormFields(),
-               credentialThen ({ { "request", "createAuthToken" }, { "username", email }, { "pw", password } }));
+        credentialThen ({ { "request", "createAuthToken" }, { "username", email }, { "pw", password } }));
 
     // Every character that means something in a form is escaped, "@" included.
-    EXPECT_NE (request.body.find ("&username=jo.o%27neil%2Btest%40example.com&pw=p%26%3D%25%2B%20w%20%20d"),
-               std::string::npos)
+    EXPECT_NE (
+        request.body.find ("&username=jo.o%27neil%2Btest%40example.com&pw=p%26%3D%25%2B%20w%20%20d"), std::string::npos)
         << request.body;
 }
 
@@ -115,8 +116,10 @@ TEST_F (AppRequestsTest, TokenRequestsSendTheirNameAndTheToken)
             const auto requests = requestsTo (accountPath);
             ASSERT_EQ (requests.size(), 1u) << c.requestName;
             EXPECT_EQ (requests.front().method, "POST");
-            EXPECT_EQ (requests.front().getHeader ("Authorization"), "Bearer " + AppRequests::getApplicationCredential());
-            EXPECT_EQ (requests.front().getFormFields(), credentialThen ({ { "request", c.requestName }, { "token", token } }))
+            EXPECT_EQ (
+                requests.front().getHeader ("Authorization"), "Bearer " + AppRequests::getApplicationCredential());
+            EXPECT_EQ (
+                requests.front().getFormFields(), credentialThen ({ { "request", c.requestName }, { "token", token } }))
                 << c.requestName << " with \"" << token << "\"";
         }
     }
@@ -181,7 +184,8 @@ TEST_F (AppRequestsTest, AnswersAreJudgedByTheirDocumentAlone)
         { R"(<TOKEN token="abc"/>)", 0, { true, "abc" }, {}, false, false },
         { R"(<TOKEN/>)", 0, { true, "" }, {}, false, false },
         { R"(<token token="lower"/>)", 0, { true, "lower" }, {}, false, false },
-        { R"(<ERROR error="Incorrect email or password"/>)", 0, { false, "Incorrect email or password" }, {}, false, false },
+        { R"(<ERROR error="Incorrect email or password"/>)", 0, { false, "Incorrect email or password" }, {}, false,
+            false },
         { R"(<ERROR/>)", 0, {}, {}, false, false },
         { R"(<OTHER token="abc" status="true"/>)", 0, {}, {}, false, false },
         { R"(<STATUS status="valid"/>)", 0, {}, { true, sent }, false, false },
@@ -282,8 +286,8 @@ TEST_F (AppRequestsTest, ASilentProbeCannotHangTheInternetCheck)
     // Run on a thread of its own, so that a check that hangs fails the test instead of the run.
     std::atomic<int> outcome { -1 };
     auto check = std::async (std::launch::async, [&] { outcome = AppRequests::isInternetAvailable() ? 1 : 0; });
-    const auto finished = check.wait_for (std::chrono::milliseconds (AppRequests::probeTimeoutMs * 4))
-                          == std::future_status::ready;
+    const auto finished
+        = check.wait_for (std::chrono::milliseconds (AppRequests::probeTimeoutMs * 4)) == std::future_status::ready;
     services.clearFaults();
     check.wait();
 

@@ -1,4 +1,5 @@
 #include <services/LocalServices.h>
+#include <support/JucePrinters.h>
 #include <support/TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ protected:
                 *outcome = valid ? 1 : 0;
             });
 
-        if (! velmarine_test::runMessageLoopUntil ([&] { return *outcome >= 0; }, 15000))
+        if (!velmarine_test::runMessageLoopUntil ([&] { return *outcome >= 0; }, 15000))
             return {};
 
         if (calledOnMessageThread != nullptr)

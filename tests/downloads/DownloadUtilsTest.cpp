@@ -1,4 +1,5 @@
 #include <support/FakeProgram.h>
+#include <support/JucePrinters.h>
 #include <support/TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ protected:
             return false;
 
         for (const auto* atom : { "WM_PROTOCOLS", "WM_STATE" })
-            if (! runChildProcess (juce::StringArray { "xlsatoms", "-name", atom }, 5000).trim().endsWith (atom))
+            if (!runChildProcess (juce::StringArray { "xlsatoms", "-name", atom }, 5000).trim().endsWith (atom))
                 return false;
 
         return true;
@@ -52,7 +53,8 @@ protected:
     static void pressButton (juce::AlertWindow& box, const juce::String& buttonText)
     {
         for (auto* child : box.getChildren())
-            if (auto* button = dynamic_cast<juce::Button*> (child); button != nullptr && button->getButtonText() == buttonText)
+            if (auto* button = dynamic_cast<juce::Button*> (child);
+                button != nullptr && button->getButtonText() == buttonText)
                 return button->triggerClick();
 
         ADD_FAILURE() << "no button " << buttonText;
@@ -68,7 +70,8 @@ protected:
     const juce::File settingsFile = folder.getChildFile ("VelmarineDownloads.xml");
     juce::ValueTree products { "PRODUCTS" };
     juce::ValueTree product { "PRODUCT",
-                              { { IDs::id, "synth" }, { IDs::version, "2.1" }, { IDs::linuxURL, "https://www.velmarine.com/files/synth 2.1.tar.gz" } } };
+        { { IDs::id, "synth" }, { IDs::version, "2.1" },
+            { IDs::linuxURL, "https://www.velmarine.com/files/synth 2.1.tar.gz" } } };
     std::unique_ptr<DownloadsState> state;
 
     void SetUp() override
@@ -93,8 +96,7 @@ TEST_F (DownloadUtilsTest, TheDownloadManagerGetsTheProductIDAsOneArgument)
 
     const auto witness = folder.getChildFile ("pwned");
     const juce::String hostileIDs[] = { "x;touch " + witness.getFullPathName(),
-                                        "$(touch " + witness.getFullPathName() + ")",
-                                        "`touch " + witness.getFullPathName() + "` 'quoted\" \\" };
+        "$(touch " + witness.getFullPathName() + ")", "`touch " + witness.getFullPathName() + "` 'quoted\" \\" };
 
     for (const auto& id : hostileIDs)
     {
@@ -153,7 +155,7 @@ TEST_F (DownloadUtilsTest, AnyOtherAnswerChangesNothing)
 
 TEST_F (DownloadUtilsTest, WithoutTheDownloadManagerTheBrowserIsOffered)
 {
-    if (! canShowWindows())
+    if (!canShowWindows())
         GTEST_SKIP() << "the display has no window manager, so no window of the framework can be shown";
 
     const velmarine_test::FakeProgram browser ("xdg-open");
@@ -164,8 +166,9 @@ TEST_F (DownloadUtilsTest, WithoutTheDownloadManagerTheBrowserIsOffered)
     ASSERT_NE (box, nullptr);
 
     // The box describes itself as its title, ". " and its message.
-    EXPECT_EQ (box->getDescription(), "Unable to Find Download Manager. Please re-install the Velmarine Download Manager "
-                                      "from www.velmarine.com or click below to download the item using a web browser.");
+    EXPECT_EQ (box->getDescription(),
+        "Unable to Find Download Manager. Please re-install the Velmarine Download Manager "
+        "from www.velmarine.com or click below to download the item using a web browser.");
     pressButton (*box, "Cancel");
     EXPECT_TRUE (velmarine_test::runMessageLoopUntil ([] { return findQuestion() == nullptr; }));
     EXPECT_TRUE (browser.getRuns().isEmpty());

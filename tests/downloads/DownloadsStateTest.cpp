@@ -1,3 +1,4 @@
+#include <support/JucePrinters.h>
 #include <support/TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ struct ProductRow
     const char* name;
     const char* version;
     const char* downloaded; // nullptr: never recorded
-    const char* ignored;    // nullptr: never recorded
+    const char* ignored; // nullptr: never recorded
 };
 
 juce::ValueTree makeProduct (const ProductRow& row)
@@ -66,9 +67,9 @@ protected:
 struct SummaryCase
 {
     ProductRow product;
-    bool updateMajorMinor, updateAll;       // getAvailableUpdates
-    bool anyMajorMinor, anyAll;             // isAnyUpdateAvailable
-    bool isNew;                             // getNewProducts
+    bool updateMajorMinor, updateAll; // getAvailableUpdates
+    bool anyMajorMinor, anyAll; // isAnyUpdateAvailable
+    bool isNew; // getNewProducts
     bool ignoredByMajorMinor, ignoredByAll; // ignoreAllUpdates
 };
 
@@ -178,7 +179,7 @@ TEST_F (DownloadsStateTest, SummariesReadEveryProductState)
             state->ignoreAllUpdates (majorAndMinorOnly);
             const auto shouldIgnore = majorAndMinorOnly ? c.ignoredByMajorMinor : c.ignoredByAll;
             EXPECT_EQ (DownloadsState::getVersions (state->getProduct (c.product.id)).ignoredVersion,
-                       shouldIgnore ? juce::String (c.product.version) : ignoredBefore)
+                shouldIgnore ? juce::String (c.product.version) : ignoredBefore)
                 << "majorAndMinorOnly " << majorAndMinorOnly;
             state->setIgnoredVersion (c.product.id, ignoredBefore);
         }
@@ -188,13 +189,12 @@ TEST_F (DownloadsStateTest, SummariesReadEveryProductState)
 TEST_F (DownloadsStateTest, SummariesOfAllProductsAreSortedWithoutRegardToCase)
 {
     auto state = makeState ({ summaryCases[0].product, summaryCases[2].product, summaryCases[3].product,
-                              summaryCases[7].product, summaryCases[5].product,
-                              { "lower", "ahead", "1", nullptr, nullptr } });
+        summaryCases[7].product, summaryCases[5].product, { "lower", "ahead", "1", nullptr, nullptr } });
 
     EXPECT_EQ (state->getAvailableUpdates (true),
-               juce::StringArray ({ "Big (v128.0)", "Ignored older (v1.3)", "Major (v3.0)" }));
+        juce::StringArray ({ "Big (v128.0)", "Ignored older (v1.3)", "Major (v3.0)" }));
     EXPECT_EQ (state->getAvailableUpdates (false),
-               juce::StringArray ({ "Big (v128.0)", "Ignored older (v1.3)", "Major (v3.0)", "Revision (v1.2.1)" }));
+        juce::StringArray ({ "Big (v128.0)", "Ignored older (v1.3)", "Major (v3.0)", "Revision (v1.2.1)" }));
     EXPECT_EQ (state->getNewProducts(), juce::StringArray ({ "ahead (v1)", "New (v1.0)" }));
 
     state->ignoreAllUpdates (false);
@@ -215,7 +215,7 @@ TEST_F (DownloadsStateTest, VersionListsReachTheProductsAndTheFile)
     EXPECT_FALSE (state->getProduct ("b").hasProperty (IDs::downloadedVersion));
     EXPECT_EQ (state->getProduct ("b")[IDs::ignoredVersion].toString(), "2.0");
     EXPECT_EQ (VersionList::fromText (readListFromFile (IDs::downloaded)),
-               (VersionList::Map { { "a", "1.0" }, { "elsewhere", "3.0" } }));
+        (VersionList::Map { { "a", "1.0" }, { "elsewhere", "3.0" } }));
 
     // A list written by hand, with tabs and line feeds between entries, reads as one with spaces.
     state->settings->setProperty (IDs::downloaded, "a|0.5\tb|1.9\nzz|1");
@@ -259,7 +259,10 @@ TEST_F (DownloadsStateTest, AnySettingsChangeSendsOneChangeMessage)
 
     struct Counter final : juce::ChangeListener
     {
-        explicit Counter (int& c) : count (c) {}
+        explicit Counter (int& c)
+            : count (c)
+        {
+        }
         void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
         int& count;
     } counter (changes);
@@ -284,10 +287,8 @@ TEST_F (DownloadsStateTest, AnySettingsChangeSendsOneChangeMessage)
 
 TEST_F (DownloadsStateTest, TwoStatesOnOneFileSeeEachOthersDownloadsAndLoseNone)
 {
-    const auto products = makeProducts ({ { "x", "X", "1", nullptr, nullptr },
-                                          { "y", "Y", "1", nullptr, nullptr },
-                                          { "p", "P", "1", nullptr, nullptr },
-                                          { "q", "Q", "1", nullptr, nullptr } });
+    const auto products = makeProducts ({ { "x", "X", "1", nullptr, nullptr }, { "y", "Y", "1", nullptr, nullptr },
+        { "p", "P", "1", nullptr, nullptr }, { "q", "Q", "1", nullptr, nullptr } });
     DownloadsState first (settingsFile, products.createCopy());
     DownloadsState second (settingsFile, products.createCopy());
 
@@ -307,5 +308,24 @@ TEST_F (DownloadsStateTest, TwoStatesOnOneFileSeeEachOthersDownloadsAndLoseNone)
 
     EXPECT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return holdsAll (first) && holdsAll (second); }));
     EXPECT_EQ (VersionList::fromText (readListFromFile (IDs::downloaded)),
-               (VersionList::Map { { "p", "1" }, { "q", "1" }, { "x", "1" }, { "y", "1" } }));
+        (VersionList::Map { { "p", "1" }, { "q", "1" }, { "x", "1" }, { "y", "1" } }));
+}
+
+TEST_F (DownloadsStateTest, AVersionAnotherProcessJustRecordedIsKept)
+{
+    auto state
+        = makeState ({ { "mine", "Mine", "1", nullptr, nullptr }, { "theirs", "Theirs", "2", nullptr, nullptr } });
+    state->setDownloadedVersion ("older", "0.1");
+
+    // Another process writes the file; this one records a download before its watcher has
+    // reloaded the file.
+    auto xml = juce::parseXML (settingsFile);
+    ASSERT_NE (xml, nullptr);
+    xml->setAttribute (IDs::downloaded, "older|0.1 theirs|2");
+    ASSERT_TRUE (xml->writeTo (settingsFile));
+    state->setDownloadedVersion ("mine", "1");
+
+    const VersionList::Map all { { "older", "0.1" }, { "theirs", "2" }, { "mine", "1" } };
+    EXPECT_EQ (VersionList::fromText (readListFromFile (IDs::downloaded)), all);
+    EXPECT_EQ (state->getProduct ("theirs")[IDs::downloadedVersion].toString(), "2");
 }

@@ -1,3 +1,4 @@
+#include <support/JucePrinters.h>
 #include <support/TestEnvironment.h>
 
 #include <gtest/gtest.h>

@@ -122,8 +122,8 @@ TEST_F (ProcessHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
     juce::ChildProcess logo;
     ASSERT_TRUE (logo.start (juce::StringArray { "xlogo", "-title", windowName }, 0));
     const auto windowExists = [&] {
-        return !runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
-                    .contains ("error");
+        return ! runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
+                     .contains ("error");
     };
     ASSERT_TRUE (runMessageLoopUntil (windowExists, 10000));
 
@@ -166,6 +166,9 @@ TEST_F (ProcessHelpersTest, RunChildProcessKillsAndReapsAChildThatOutlivesTheTim
             500);
 
     EXPECT_EQ (output, juce::String());
+    // Nor may a child that never stops writing keep the caller past the time-out.
+    EXPECT_EQ (runChildProcess (juce::StringArray { "yes" }, 300), juce::String());
+
     const auto pid = pidFile.loadFileAsString().getIntValue();
     ASSERT_GT (pid, 0);
     // A killed child that is still a zombie would still exist.

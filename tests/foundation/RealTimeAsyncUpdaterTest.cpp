@@ -63,7 +63,7 @@ TEST (RealTimeAsyncUpdater, ManyTriggersFromAnotherThreadGiveOneCall)
         .join();
 
     EXPECT_TRUE (updater.isUpdatePending());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return !log.isEmpty(); }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! log.isEmpty(); }, 5000));
     deliver();
     EXPECT_EQ (log, juce::StringArray ("a"));
     EXPECT_FALSE (updater.isUpdatePending());
@@ -113,9 +113,14 @@ TEST (RealTimeAsyncUpdater, DestroyedBeforeDeliveryIsNeverCalled)
 
 TEST (RealTimeAsyncUpdater, TheDispatcherThreadLivesAsLongAsAnyUpdater)
 {
+    juce::StringArray log;
+
+    // A first updater and thread may start helper threads of the runtime (a sanitizer's) that
+    // stay: count from after it.
+    std::make_unique<LoggingUpdater> ("warm-up", log).reset();
+    std::thread ([] {}).join();
     deliver();
     const auto withoutDispatcher = countThreads();
-    juce::StringArray log;
 
     for (int round = 0; round < 2; ++round)
     {
@@ -154,10 +159,14 @@ TEST (RealTimeAsyncUpdater, CallbacksMayDestroyUpdatersWithoutSkippingOthers)
         for (int i = 0; i < 4; ++i)
             updaters.push_back (std::make_unique<LoggingUpdater> (juce::String (i), log));
 
-        updaters[(size_t) c.destroyer]->onUpdate = [&]
+        updaters[(size_t) c.destroyer]->onUpdate = [&updaters, toDestroy = c.destroyed]
         {
-            for (const auto index : c.destroyed)
-                updaters[(size_t) index].reset();
+            // This function may go with its updater: work on copies.
+            auto& all = updaters;
+            const auto indices = toDestroy;
+
+            for (const auto index : indices)
+                all[(size_t) index].reset();
         };
 
         // Updaters before the destroyer have been called already; those after it that it

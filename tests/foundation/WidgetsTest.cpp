@@ -177,6 +177,25 @@ TEST (FontAwesome, IconPathOfAKnownGlyphIsNonEmptyAndStable)
     EXPECT_NE (circledCross, FontAwesome::getIconPath (0xf00c));
 }
 
+TEST (FontAwesome, OutlinesComeFromTheInstalledFontAwesomeFile)
+{
+    juce::MemoryBlock installed;
+    ASSERT_TRUE (
+        juce::File ("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf").loadFileAsData (installed));
+    const auto typeface = juce::Typeface::createSystemTypefaceFor (installed.getData(), installed.getSize());
+
+    for (const auto codePoint : { 0xf057, 0xf00c, 0xf019 })
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        typeface->getGlyphPositions (juce::String::charToString ((juce::juce_wchar) codePoint), glyphs, offsets);
+        juce::Path expected;
+        typeface->getOutlineForGlyph (glyphs.getFirst(), expected);
+
+        EXPECT_EQ (FontAwesome::getIconPath (codePoint), expected) << codePoint;
+    }
+}
+
 TEST (FontAwesome, IconPathIsSafeFromSeveralThreadsAtOnce)
 {
     const std::vector<int> codePoints { 0xf057, 0xf00c, 0xf019, 0xf013, 0xf002, 0xf00d };

@@ -48,7 +48,7 @@ public:
     /** Runs the message loop until the program has been run at least once. */
     juce::StringArray waitForFirstRun() const
     {
-        runMessageLoopUntil ([this] { return !getRuns().isEmpty(); }, 10000);
+        runMessageLoopUntil ([this] { return ! getRuns().isEmpty(); }, 10000);
         return getRuns()[0];
     }
 

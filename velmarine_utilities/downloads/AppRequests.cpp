@@ -2,50 +2,50 @@ namespace velmarine_utilities
 {
 namespace
 {
-    namespace Answer
-    {
-        constexpr auto token = "TOKEN";
-        constexpr auto error = "ERROR";
-        constexpr auto status = "STATUS";
+namespace Answer
+{
+constexpr auto token = "TOKEN";
+constexpr auto error = "ERROR";
+constexpr auto status = "STATUS";
 
-        constexpr auto tokenAttribute = "token";
-        constexpr auto errorAttribute = "error";
-        constexpr auto statusAttribute = "status";
+constexpr auto tokenAttribute = "token";
+constexpr auto errorAttribute = "error";
+constexpr auto statusAttribute = "status";
 
-        constexpr auto statusTrue = "true";
-        constexpr auto statusValid = "valid";
-        constexpr auto statusRefreshed = "refreshed";
-        constexpr auto statusExpired = "expired";
-        constexpr auto statusDeleted = "deleted";
-    } // namespace Answer
+constexpr auto statusTrue = "true";
+constexpr auto statusValid = "valid";
+constexpr auto statusRefreshed = "refreshed";
+constexpr auto statusExpired = "expired";
+constexpr auto statusDeleted = "deleted";
+} // namespace Answer
 
-    constexpr auto sessionExpiredText = "Session expired";
+constexpr auto sessionExpiredText = "Session expired";
 
-    // Root names match in any letter case. XmlElement::hasTagName does so too, but asserts on it.
-    bool isAnswer (const juce::XmlElement& answer, const char* rootName)
-    {
-        return answer.getTagName().equalsIgnoreCase (rootName);
-    }
+// Root names match in any letter case. XmlElement::hasTagName does so too, but asserts on it.
+bool isAnswer (const juce::XmlElement& answer, const char* rootName)
+{
+    return answer.getTagName().equalsIgnoreCase (rootName);
+}
 
-    juce::String getBearerText()
-    {
-        return "Bearer " + AppRequests::getApplicationCredential();
-    }
+juce::String getBearerText()
+{
+    return "Bearer " + AppRequests::getApplicationCredential();
+}
 
-    // The status of a "STATUS" answer; empty for any other answer.
-    juce::String getStatus (const juce::XmlElement* answer)
-    {
-        if (answer == nullptr || ! isAnswer (*answer, Answer::status))
-            return {};
+// The status of a "STATUS" answer; empty for any other answer.
+juce::String getStatus (const juce::XmlElement* answer)
+{
+    if (answer == nullptr || !isAnswer (*answer, Answer::status))
+        return {};
 
-        return answer->getStringAttribute (Answer::statusAttribute);
-    }
+    return answer->getStringAttribute (Answer::statusAttribute);
+}
 
-    bool isStatusAnswer (const juce::String& requestName, const juce::String& token, const char* expectedStatus)
-    {
-        const auto text = AppRequests::readRequestAsString (AppRequests::createRequestURL (requestName, token));
-        return getStatus (juce::parseXML (text).get()) == expectedStatus;
-    }
+bool isStatusAnswer (const juce::String& requestName, const juce::String& token, const char* expectedStatus)
+{
+    const auto text = AppRequests::readRequestAsString (AppRequests::createRequestURL (requestName, token));
+    return getStatus (juce::parseXML (text).get()) == expectedStatus;
+}
 } // namespace
 
 juce::URL AppRequests::getEndpointURL()

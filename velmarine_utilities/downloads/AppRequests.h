@@ -7,49 +7,49 @@ namespace velmarine_utilities
     caches, retries or starts a thread; callers run these on worker threads. */
 namespace AppRequests
 {
-    /** The outcome of a request that grants or confirms a session token. */
-    struct TokenResult
-    {
-        bool success = false;
-        juce::String tokenOrError; // the token on success; the service's error text or "" on failure
-    };
+/** The outcome of a request that grants or confirms a session token. */
+struct TokenResult
+{
+    bool success = false;
+    juce::String tokenOrError; // the token on success; the service's error text or "" on failure
+};
 
-    /** How long a request may wait for the account service. */
-    constexpr int requestTimeoutMs = 10000;
+/** How long a request may wait for the account service. */
+constexpr int requestTimeoutMs = 10000;
 
-    /** How long one internet probe may wait; without a limit a silent host would hang the check. */
-    constexpr int probeTimeoutMs = 3000;
+/** How long one internet probe may wait; without a limit a silent host would hang the check. */
+constexpr int probeTimeoutMs = 3000;
 
-    /** The text that identifies this application (not the user) to the account service. */
-    juce::String getApplicationCredential();
+/** The text that identifies this application (not the user) to the account service. */
+juce::String getApplicationCredential();
 
-    /** The account service's address with the "Authorization:" parameter every request carries first. */
-    juce::URL getEndpointURL();
+/** The account service's address with the "Authorization:" parameter every request carries first. */
+juce::URL getEndpointURL();
 
-    /** The endpoint with the request's name and the session token. */
-    juce::URL createRequestURL (const juce::String& requestName, const juce::String& token);
+/** The endpoint with the request's name and the session token. */
+juce::URL createRequestURL (const juce::String& requestName, const juce::String& token);
 
-    /** Sends the request as a form POST with the credential header; null on any failure. */
-    std::unique_ptr<juce::InputStream> openRequestStream (const juce::URL& url);
+/** Sends the request as a form POST with the credential header; null on any failure. */
+std::unique_ptr<juce::InputStream> openRequestStream (const juce::URL& url);
 
-    /** The whole answer as text; empty when the request failed. */
-    juce::String readRequestAsString (const juce::URL& url);
+/** The whole answer as text; empty when the request failed. */
+juce::String readRequestAsString (const juce::URL& url);
 
-    /** The answer parsed as XML; null when the request failed or the answer is not XML. */
-    std::unique_ptr<juce::XmlElement> readRequestAsXml (const juce::URL& url);
+/** The answer parsed as XML; null when the request failed or the answer is not XML. */
+std::unique_ptr<juce::XmlElement> readRequestAsXml (const juce::URL& url);
 
-    TokenResult createAuthToken (const juce::String& email, const juce::String& password);
-    bool isAuthTokenValid (const juce::String& token);
-    TokenResult refreshAuthToken (const juce::String& token);
-    bool deleteAuthToken (const juce::String& token);
+TokenResult createAuthToken (const juce::String& email, const juce::String& password);
+bool isAuthTokenValid (const juce::String& token);
+TokenResult refreshAuthToken (const juce::String& token);
+bool deleteAuthToken (const juce::String& token);
 
-    /** The open, unread answer holding the account's product list, or null. */
-    std::unique_ptr<juce::InputStream> getDownloadableProducts (const juce::String& token);
+/** The open, unread answer holding the account's product list, or null. */
+std::unique_ptr<juce::InputStream> getDownloadableProducts (const juce::String& token);
 
-    /** True when a stream to the URL opens. */
-    bool isURLReachable (const juce::URL& url);
+/** True when a stream to the URL opens. */
+bool isURLReachable (const juce::URL& url);
 
-    /** True as soon as one of the internet probes answers, trying them in order. */
-    bool isInternetAvailable();
+/** True as soon as one of the internet probes answers, trying them in order. */
+bool isInternetAvailable();
 } // namespace AppRequests
 } // namespace velmarine_utilities

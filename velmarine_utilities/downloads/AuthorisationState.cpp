@@ -2,12 +2,12 @@ namespace velmarine_utilities
 {
 namespace
 {
-    // A log-out or another log-in since the check was sent wins over the service's replacement.
-    void storeReplacementToken (GlobalSettings& settings, const juce::String& sentToken, const juce::String& replacement)
-    {
-        if (settings.getProperty (DownloadIDs::authToken).toString() == sentToken)
-            settings.setProperty (DownloadIDs::authToken, replacement);
-    }
+// A log-out or another log-in since the check was sent wins over the service's replacement.
+void storeReplacementToken (GlobalSettings& settings, const juce::String& sentToken, const juce::String& replacement)
+{
+    if (settings.getProperty (DownloadIDs::authToken).toString() == sentToken)
+        settings.setProperty (DownloadIDs::authToken, replacement);
+}
 } // namespace
 
 AuthorisationState::AuthorisationState (const juce::File& file)
@@ -53,12 +53,13 @@ void AuthorisationState::isAuthorisationTokenValid (std::function<void (bool)> c
     jassert (callback != nullptr);
 
     callFunctionOnThread (
-        [callback, token = getAuthToken(), file = settingsFile, weakThis = juce::WeakReference<AuthorisationState> (this)]
+        [callback, token = getAuthToken(), file = settingsFile,
+            weakThis = juce::WeakReference<AuthorisationState> (this)]
         {
             const auto result = AppRequests::refreshAuthToken (token);
             const auto& replacement = result.tokenOrError;
 
-            if (! result.success || token.isEmpty() || replacement.isEmpty() || replacement == token)
+            if (!result.success || token.isEmpty() || replacement.isEmpty() || replacement == token)
             {
                 callback (result.success);
                 return;

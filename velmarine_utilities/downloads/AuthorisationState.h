@@ -7,8 +7,7 @@ namespace velmarine_utilities
 
     Several states may be open on one settings file, in this process or others; they meet only
     through the file. */
-class AuthorisationState : public juce::ChangeBroadcaster,
-                           public ValueTreePropertyChangeListener
+class AuthorisationState : public juce::ChangeBroadcaster, public ValueTreePropertyChangeListener
 {
 public:
     explicit AuthorisationState (const juce::File& settingsFile);

@@ -12,15 +12,16 @@ void DownloadUtils::BrowserAnswer::modalStateFinished (int result)
         state.openDownloadInBrowser (product);
 }
 
-void DownloadUtils::launchDownloadInManagerOrAskToLaunchInBrowser (DownloadsState& state, const juce::ValueTree& product)
+void DownloadUtils::launchDownloadInManagerOrAskToLaunchInBrowser (
+    DownloadsState& state, const juce::ValueTree& product)
 {
     const auto downloadManager = state.getDownloadManagerPath();
 
     if (downloadManager.exists())
     {
         // An argument vector, not a command line: a product id reaches the program as it is.
-        launchDetached ({ downloadManager.getFullPathName(),
-                          createProductIDArgument ({ product[DownloadIDs::id].toString() }) });
+        launchDetached (
+            { downloadManager.getFullPathName(), createProductIDArgument ({ product[DownloadIDs::id].toString() }) });
         return;
     }
 
@@ -28,13 +29,8 @@ void DownloadUtils::launchDownloadInManagerOrAskToLaunchInBrowser (DownloadsStat
                                        "below to download the item using a web browser.")
                              .replace ("WEBSITE", ServiceEndpoints::websiteDomain);
 
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon,
-                                        "Unable to Find Download Manager",
-                                        message,
-                                        "Download in Browser",
-                                        "Cancel",
-                                        nullptr,
-                                        new BrowserAnswer (state, product));
+    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::WarningIcon, "Unable to Find Download Manager",
+        message, "Download in Browser", "Cancel", nullptr, new BrowserAnswer (state, product));
 }
 
 juce::String DownloadUtils::createProductIDArgument (const juce::StringArray& productIDs)

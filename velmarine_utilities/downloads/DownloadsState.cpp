@@ -2,40 +2,40 @@ namespace velmarine_utilities
 {
 namespace
 {
-    // The numbers the update summaries compare: the downloaded and the latest version by their
-    // leading parts, the latest and the ignored version in full.
-    struct UpdateNumbers
+// The numbers the update summaries compare: the downloaded and the latest version by their
+// leading parts, the latest and the ignored version in full.
+struct UpdateNumbers
+{
+    juce::int64 downloaded, latest, latestInFull, ignored;
+
+    UpdateNumbers (const juce::ValueTree& product, bool majorAndMinorOnly)
     {
-        juce::int64 downloaded, latest, latestInFull, ignored;
+        const auto versions = DownloadsState::getVersions (product);
+        const auto parts = majorAndMinorOnly ? VersionRule::majorAndMinorParts : VersionRule::fullNumberOfParts;
 
-        UpdateNumbers (const juce::ValueTree& product, bool majorAndMinorOnly)
-        {
-            const auto versions = DownloadsState::getVersions (product);
-            const auto parts = majorAndMinorOnly ? VersionRule::majorAndMinorParts : VersionRule::fullNumberOfParts;
-
-            downloaded = VersionRule::getNumber (versions.downloadedVersion, parts);
-            latest = VersionRule::getNumber (versions.version, parts);
-            latestInFull = VersionRule::getNumber (versions.version);
-            ignored = VersionRule::getNumber (versions.ignoredVersion);
-        }
-
-        bool isLatestIgnored() const { return ignored != 0 && ignored >= latestInFull; }
-        bool isNewerThanDownloaded() const { return downloaded < latest; }
-    };
-
-    juce::StringArray describeProducts (const juce::ValueTree& products,
-                                        const std::function<bool (const juce::ValueTree&)>& shouldInclude)
-    {
-        juce::StringArray descriptions;
-
-        for (const auto& product : products)
-            if (shouldInclude (product))
-                descriptions.add (product[DownloadIDs::name].toString() + " (v" + product[DownloadIDs::version].toString()
-                                  + ")");
-
-        descriptions.sort (true);
-        return descriptions;
+        downloaded = VersionRule::getNumber (versions.downloadedVersion, parts);
+        latest = VersionRule::getNumber (versions.version, parts);
+        latestInFull = VersionRule::getNumber (versions.version);
+        ignored = VersionRule::getNumber (versions.ignoredVersion);
     }
+
+    bool isLatestIgnored() const { return ignored != 0 && ignored >= latestInFull; }
+    bool isNewerThanDownloaded() const { return downloaded < latest; }
+};
+
+juce::StringArray describeProducts (
+    const juce::ValueTree& products, const std::function<bool (const juce::ValueTree&)>& shouldInclude)
+{
+    juce::StringArray descriptions;
+
+    for (const auto& product : products)
+        if (shouldInclude (product))
+            descriptions.add (
+                product[DownloadIDs::name].toString() + " (v" + product[DownloadIDs::version].toString() + ")");
+
+    descriptions.sort (true);
+    return descriptions;
+}
 } // namespace
 
 DownloadsState::DownloadsState (const juce::File& settingsFile, const juce::ValueTree& productsToShare)
@@ -71,14 +71,14 @@ juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& prod
     {
         const auto product = tree.getChild (i);
 
-        if (product[DownloadIDs::id].toString().isEmpty() || ! getDownloadURL (product).isWellFormed())
+        if (product[DownloadIDs::id].toString().isEmpty() || !getDownloadURL (product).isWellFormed())
             tree.removeChild (i, nullptr);
     }
 
     std::set<juce::String> laterIDs;
 
     for (auto i = tree.getNumChildren(); --i >= 0;)
-        if (! laterIDs.insert (tree.getChild (i)[DownloadIDs::id].toString()).second)
+        if (!laterIDs.insert (tree.getChild (i)[DownloadIDs::id].toString()).second)
             tree.removeChild (i, nullptr);
 
     return tree;
@@ -86,9 +86,8 @@ juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& prod
 
 ProductVersions DownloadsState::getVersions (const juce::ValueTree& product)
 {
-    return { product[DownloadIDs::version].toString(),
-             product[DownloadIDs::downloadedVersion].toString(),
-             product[DownloadIDs::ignoredVersion].toString() };
+    return { product[DownloadIDs::version].toString(), product[DownloadIDs::downloadedVersion].toString(),
+        product[DownloadIDs::ignoredVersion].toString() };
 }
 
 juce::int64 DownloadsState::getVersionNumber (juce::StringRef version)
@@ -103,12 +102,13 @@ bool DownloadsState::isUpdateAvailable (const ProductVersions& versions)
 
 bool DownloadsState::isUpdateIgnored (const ProductVersions& versions)
 {
-    return isUpdateAvailable (versions) && getVersionNumber (versions.ignoredVersion) >= getVersionNumber (versions.version);
+    return isUpdateAvailable (versions)
+        && getVersionNumber (versions.ignoredVersion) >= getVersionNumber (versions.version);
 }
 
 juce::int64 DownloadsState::getSizeInBytes (const juce::ValueTree& product)
 {
-    if (! product.hasProperty (DownloadIDs::sizeKB))
+    if (!product.hasProperty (DownloadIDs::sizeKB))
         return -1;
 
     return static_cast<juce::int64> (product[DownloadIDs::sizeKB]) * 1024;
@@ -116,7 +116,8 @@ juce::int64 DownloadsState::getSizeInBytes (const juce::ValueTree& product)
 
 juce::URL DownloadsState::getDownloadURL (const juce::ValueTree& product)
 {
-    const auto& property = product.hasProperty (DownloadIDs::linuxURL64) ? DownloadIDs::linuxURL64 : DownloadIDs::linuxURL;
+    const auto& property
+        = product.hasProperty (DownloadIDs::linuxURL64) ? DownloadIDs::linuxURL64 : DownloadIDs::linuxURL;
     return juce::URL (product[property].toString().replace (" ", "%20"));
 }
 
@@ -194,23 +195,21 @@ bool DownloadsState::getNotifyRevisions (GlobalSettings& settingsToUse)
 juce::StringArray DownloadsState::getAvailableUpdates (bool majorAndMinorOnly) const
 {
     return describeProducts (products,
-                             [=] (const juce::ValueTree& product)
-                             {
-                                 const UpdateNumbers numbers (product, majorAndMinorOnly);
-                                 return numbers.downloaded != 0 && ! numbers.isLatestIgnored()
-                                        && numbers.isNewerThanDownloaded();
-                             });
+        [=] (const juce::ValueTree& product)
+        {
+            const UpdateNumbers numbers (product, majorAndMinorOnly);
+            return numbers.downloaded != 0 && !numbers.isLatestIgnored() && numbers.isNewerThanDownloaded();
+        });
 }
 
 juce::StringArray DownloadsState::getNewProducts() const
 {
     return describeProducts (products,
-                             [] (const juce::ValueTree& product)
-                             {
-                                 const auto versions = getVersions (product);
-                                 return getVersionNumber (versions.ignoredVersion) < 1
-                                        && getVersionNumber (versions.downloadedVersion) == 0;
-                             });
+        [] (const juce::ValueTree& product)
+        {
+            const auto versions = getVersions (product);
+            return getVersionNumber (versions.ignoredVersion) < 1 && getVersionNumber (versions.downloadedVersion) == 0;
+        });
 }
 
 bool DownloadsState::isAnyUpdateAvailable (bool majorAndMinorOnly) const
@@ -219,7 +218,7 @@ bool DownloadsState::isAnyUpdateAvailable (bool majorAndMinorOnly) const
     {
         const UpdateNumbers numbers (product, majorAndMinorOnly);
 
-        if (! numbers.isLatestIgnored() && numbers.isNewerThanDownloaded())
+        if (!numbers.isLatestIgnored() && numbers.isNewerThanDownloaded())
             return true;
     }
 
@@ -232,7 +231,7 @@ void DownloadsState::ignoreAllUpdates (bool majorAndMinorOnly)
     {
         const UpdateNumbers numbers (product, majorAndMinorOnly);
 
-        if (! numbers.isLatestIgnored() && (numbers.isNewerThanDownloaded() || numbers.downloaded == 0))
+        if (!numbers.isLatestIgnored() && (numbers.isNewerThanDownloaded() || numbers.downloaded == 0))
             markAsIgnored (product);
     }
 }
@@ -258,10 +257,17 @@ void DownloadsState::writeVersionList (const VersionList::Map& versions, const j
     settings->setProperty (listProperty, VersionList::toText (versions));
 }
 
-void DownloadsState::setVersion (const juce::Identifier& listProperty, const juce::String& productID,
-                                 const juce::String& version)
+void DownloadsState::setVersion (
+    const juce::Identifier& listProperty, const juce::String& productID, const juce::String& version)
 {
     auto versions = readVersionList (listProperty);
+
+    // Another process may have recorded versions that these settings have not reloaded yet; the
+    // whole list is written back, so what the file holds now is kept (it is the newer record).
+    if (const auto onDisk = juce::parseXML (authorisationState.getSettingsFile()))
+        for (const auto& [id, recorded] : VersionList::fromText (onDisk->getStringAttribute (listProperty)))
+            versions[id] = recorded;
+
     versions[productID.toStdString()] = version.toStdString();
     writeVersionList (versions, listProperty);
 }

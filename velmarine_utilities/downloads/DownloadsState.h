@@ -15,8 +15,7 @@ struct ProductVersions
     The products tree (shared, not copied) gets `downloadedVersion` and `ignoredVersion` from the
     settings file's `downloaded` and `ignored` lists, and follows them when the file changes, also
     when another process changes it. Any change of the settings ends in a change message. */
-class DownloadsState : public juce::ChangeBroadcaster,
-                       public ValueTreePropertyChangeListener
+class DownloadsState : public juce::ChangeBroadcaster, public ValueTreePropertyChangeListener
 {
 public:
     DownloadsState (const juce::File& settingsFile, const juce::ValueTree& products);

@@ -2,27 +2,27 @@ namespace velmarine_utilities
 {
 namespace
 {
-    constexpr auto entrySeparators = " \t\r\n";
-    constexpr auto idSeparator = "|";
-    constexpr auto quote = "\"";
+constexpr auto entrySeparators = " \t\r\n";
+constexpr auto idSeparator = "|";
+constexpr auto quote = "\"";
 
-    bool needsQuotes (const juce::String& part)
-    {
-        return part.containsAnyOf (juce::String (entrySeparators) + idSeparator + quote);
-    }
+bool needsQuotes (const juce::String& part)
+{
+    return part.containsAnyOf (juce::String (entrySeparators) + idSeparator + quote);
+}
 
-    juce::String quoted (const juce::String& part)
-    {
-        return needsQuotes (part) ? quote + part.replace (quote, juce::String (quote) + quote) + quote : part;
-    }
+juce::String quoted (const juce::String& part)
+{
+    return needsQuotes (part) ? quote + part.replace (quote, juce::String (quote) + quote) + quote : part;
+}
 
-    juce::String unquoted (const juce::String& part)
-    {
-        if (part.length() >= 2 && part.startsWith (quote) && part.endsWith (quote))
-            return part.substring (1, part.length() - 1).replace (juce::String (quote) + quote, quote);
+juce::String unquoted (const juce::String& part)
+{
+    if (part.length() >= 2 && part.startsWith (quote) && part.endsWith (quote))
+        return part.substring (1, part.length() - 1).replace (juce::String (quote) + quote, quote);
 
-        return part;
-    }
+    return part;
+}
 } // namespace
 
 VersionList::Map VersionList::fromText (const juce::String& text)
@@ -35,8 +35,8 @@ VersionList::Map VersionList::fromText (const juce::String& text)
     for (const auto& entry : entries)
     {
         const auto start = entry.getCharPointer();
-        const auto idEnd = juce::CharacterFunctions::findEndOfToken (start, juce::StringRef (idSeparator).text,
-                                                                     juce::StringRef (quote).text);
+        const auto idEnd = juce::CharacterFunctions::findEndOfToken (
+            start, juce::StringRef (idSeparator).text, juce::StringRef (quote).text);
         const auto id = unquoted (juce::String (start, idEnd));
         const auto version = idEnd.isEmpty() ? juce::String() : unquoted (juce::String (idEnd + 1));
 

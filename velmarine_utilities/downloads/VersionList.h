@@ -10,9 +10,9 @@ namespace velmarine_utilities
     back unchanged; every other entry reads and writes exactly as it always has. */
 namespace VersionList
 {
-    using Map = std::unordered_map<std::string, std::string>;
+using Map = std::unordered_map<std::string, std::string>;
 
-    Map fromText (const juce::String& text);
-    juce::String toText (const Map& versions);
+Map fromText (const juce::String& text);
+juce::String toText (const Map& versions);
 } // namespace VersionList
 } // namespace velmarine_utilities

@@ -10,9 +10,9 @@ namespace velmarine_utilities
     neighbour; parts are limited to 0...32767, which keeps the number positive. */
 namespace VersionRule
 {
-    constexpr int fullNumberOfParts = 4;
-    constexpr int majorAndMinorParts = 2;
+constexpr int fullNumberOfParts = 4;
+constexpr int majorAndMinorParts = 2;
 
-    juce::int64 getNumber (juce::StringRef version, int numParts = fullNumberOfParts);
+juce::int64 getNumber (juce::StringRef version, int numParts = fullNumberOfParts);
 } // namespace VersionRule
 } // namespace velmarine_utilities

@@ -55,7 +55,7 @@ private:
         // Room for ten notifications with the longest names.
         alignas (inotify_event) char buffer[2720];
 
-        while (!threadShouldExit())
+        while (! threadShouldExit())
         {
             pollfd descriptors[] = { { notifications, POLLIN, 0 }, { wakeUp, POLLIN, 0 } };
 
@@ -96,12 +96,12 @@ private:
                 const juce::String name (notification->len > 0 ? notification->name : "");
                 const Event event { juce::File (folder.getFullPathName() + "/" + name), *kind };
 
-                if (!queue.contains (event))
+                if (! queue.contains (event))
                     queue.add (event);
             }
         }
 
-        if (!queue.isEmpty())
+        if (! queue.isEmpty())
             triggerAsyncUpdate();
     }
 
@@ -138,11 +138,11 @@ private:
 
         const auto watchedFolder = folder;
 
-        if (!notifyListeners ([&] (FileSystemWatcher::Listener& l) { l.folderChanged (watchedFolder); }))
+        if (! notifyListeners ([&] (FileSystemWatcher::Listener& l) { l.folderChanged (watchedFolder); }))
             return;
 
         for (const auto& event : batch)
-            if (!notifyListeners ([&] (FileSystemWatcher::Listener& l) { l.fileChanged (event.file, event.kind); }))
+            if (! notifyListeners ([&] (FileSystemWatcher::Listener& l) { l.fileChanged (event.file, event.kind); }))
                 return;
     }
 

@@ -23,7 +23,7 @@ public:
         EventKind kind;
 
         bool operator== (const Event& other) const { return file == other.file && kind == other.kind; }
-        bool operator!= (const Event& other) const { return !operator== (other); }
+        bool operator!= (const Event& other) const { return ! operator== (other); }
     };
 
     /** Receives the changes on the message thread; override what you need. */

@@ -5,7 +5,7 @@ NewLineParser::Result NewLineParser::parse (const juce::String& text)
     Result result;
     auto lineStart = text.getCharPointer();
 
-    for (auto position = lineStart; !position.isEmpty();)
+    for (auto position = lineStart; ! position.isEmpty();)
     {
         const auto lineEnd = position;
         const auto character = position.getAndAdvance();

@@ -24,7 +24,7 @@ std::string findProgram (const juce::String& name)
     {
         const auto candidate = (folder.isEmpty() ? juce::String (".") : folder) + "/" + name;
 
-        if (::access (candidate.toRawUTF8(), X_OK) == 0 && !juce::File (candidate).isDirectory())
+        if (::access (candidate.toRawUTF8(), X_OK) == 0 && ! juce::File (candidate).isDirectory())
             return candidate.toStdString();
     }
 
@@ -150,7 +150,7 @@ public:
         outputFd = outputPipe[0];
         ::fcntl (outputFd, F_SETFL, ::fcntl (outputFd, F_GETFL) | O_NONBLOCK);
 
-        if (!execSucceeded (errorPipe[0]))
+        if (! execSucceeded (errorPipe[0]))
         {
             reap (pid);
             pid = -1;
@@ -187,7 +187,7 @@ public:
                 pollfd readable { outputFd, POLLIN, 0 };
 
                 if (::poll (&readable, 1, pollIntervalMs) > 0)
-                    outputOpen = readAvailable (output);
+                    outputOpen = readChunk (output) >= 0;
             }
             else
             {
@@ -196,8 +196,10 @@ public:
 
             if (hasEnded())
             {
-                if (outputOpen)
-                    readAvailable (output);
+                // What the pipe holds now; a full chunk means there may be more.
+                while (outputOpen && readChunk (output) == (int) chunkSize)
+                {
+                }
 
                 return output.toString();
             }
@@ -209,21 +211,30 @@ public:
 
 private:
     static constexpr int pollIntervalMs = 10;
+    static constexpr size_t chunkSize = 8192;
 
-    /** Reads what the pipe holds now; false once it has closed. */
-    bool readAvailable (juce::MemoryOutputStream& output)
+    /** Reads at most one chunk of what the pipe holds: the number of bytes read, 0 when there is
+        nothing, -1 once the pipe has closed. One chunk at a time, so that a child that never stops
+        writing cannot keep us past the deadline. */
+    int readChunk (juce::MemoryOutputStream& output)
     {
+        char buffer[chunkSize];
+
         for (;;)
         {
-            char buffer[8192];
             const auto received = ::read (outputFd, buffer, sizeof (buffer));
 
             if (received > 0)
+            {
                 output.write (buffer, (size_t) received);
-            else if (received == 0)
-                return false;
-            else if (errno != EINTR)
-                return true;
+                return (int) received;
+            }
+
+            if (received == 0)
+                return -1;
+
+            if (errno != EINTR)
+                return 0;
         }
     }
 
@@ -344,7 +355,7 @@ juce::String runChildProcess (const juce::StringArray& arguments, int timeoutMs)
 {
     CapturedChild child (arguments, true);
 
-    if (!child.started())
+    if (! child.started())
         return {};
 
     return child.waitForOutput (timeoutMs).value_or (juce::String());
@@ -361,7 +372,7 @@ juce::String runShellCommand (juce::String command)
     // the command.
     CapturedChild child ({ "/bin/sh", "-c", command }, false);
 
-    if (!child.started())
+    if (! child.started())
         return {};
 
     return child.waitForOutput (-1).value_or (juce::String());

@@ -72,9 +72,9 @@ public:
 private:
     void run() override
     {
-        while (!threadShouldExit())
+        while (! threadShouldExit())
         {
-            if (!stopping)
+            if (! stopping)
                 wakeUp.wait (-1);
 
             triggerAsyncUpdate();
