@@ -21,7 +21,7 @@ std::optional<juce::File> resolveDestination (const juce::String& destination)
         return findHomeDownloadsFolder();
 
     // A relative path names no folder either; the framework would take it from the working folder.
-    if (destination.startsWith ("$") || !juce::File::isAbsolutePath (destination))
+    if (destination.startsWith ("$") || ! juce::File::isAbsolutePath (destination))
         return std::nullopt;
 
     return juce::File (destination);
@@ -60,7 +60,7 @@ void DownloadBehaviour::setRules (const juce::String& jsonText)
 {
     const auto rules = juce::JSON::parse (jsonText);
 
-    if (!rules.isObject())
+    if (! rules.isObject())
         return;
 
     const std::pair<const char*, juce::String DownloadBehaviour::*> lists[] = {
@@ -99,7 +99,7 @@ void DownloadBehaviour::run()
     const auto rules = fetchURL (velmarine_utilities::ServiceEndpoints::current().downloadRules, fetchTimeouts,
         maximumRulesBytes, { juce::String ("Authorization: Bearer ") + rulesToken });
 
-    if (rules.has_value() && !threadShouldExit())
+    if (rules.has_value() && ! threadShouldExit())
         setRules (rules->toString());
 }
 

@@ -40,7 +40,7 @@ void performDownload (juce::URL url, const juce::File& destination, std::shared_
                 return true;
             });
 
-        succeeded = transferred && !task->cancelled && temporary.overwriteTargetFileWithTemporary();
+        succeeded = transferred && ! task->cancelled && temporary.overwriteTargetFileWithTemporary();
     }
 
     if (succeeded)

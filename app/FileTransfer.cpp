@@ -49,7 +49,7 @@ struct CurlTransfer
         const auto bytes = size * count;
 
         // Taking less than given ends the transfer with an error: an error page is never written.
-        if (!isSuccessStatus (transfer.getStatus()) || !(*transfer.write) (data, bytes))
+        if (! isSuccessStatus (transfer.getStatus()) || ! (*transfer.write) (data, bytes))
             return 0;
 
         transfer.received += (juce::int64) bytes;
@@ -139,7 +139,7 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
         if (CurlTransfer::isSuccessStatus (transfer.getStatus()))
             curl_easy_getinfo (easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
 
-        if (!keepGoing (transfer.received, (juce::int64) total))
+        if (! keepGoing (transfer.received, (juce::int64) total))
             return false;
 
         const auto now = juce::Time::getMillisecondCounterHiRes();
@@ -197,9 +197,9 @@ std::optional<juce::MemoryBlock> fetchURL (
         url, timeouts,
         [&body, maximumBytes] (const void* data, size_t size)
         { return body.getDataSize() + size <= maximumBytes && body.write (data, size); },
-        [] (juce::int64, juce::int64) { return !juce::Thread::currentThreadShouldExit(); }, extraHeaders);
+        [] (juce::int64, juce::int64) { return ! juce::Thread::currentThreadShouldExit(); }, extraHeaders);
 
-    if (!fetched)
+    if (! fetched)
         return std::nullopt;
 
     return body.getMemoryBlock();

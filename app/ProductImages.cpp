@@ -13,7 +13,7 @@ constexpr const char* plainCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklm
 
 bool isPlainFileName (const juce::String& name)
 {
-    return !name.containsOnly (".") && name.containsOnly (plainCharacters);
+    return ! name.containsOnly (".") && name.containsOnly (plainCharacters);
 }
 
 // The shared temporary folder may hold a folder or link of that name made by someone else: only a
@@ -31,7 +31,7 @@ juce::Image fetchImage (const juce::URL& url)
 {
     const auto bytes = fetchURL (url, imageTransferTimeouts, maximumImageBytes);
 
-    if (!bytes.has_value())
+    if (! bytes.has_value())
         return {};
 
     return juce::ImageFileFormat::loadFrom (bytes->getData(), bytes->getSize());
@@ -88,7 +88,7 @@ juce::Image loadImageFromCache (const juce::String& productID)
 {
     const auto file = getImageCacheFile (productID);
 
-    if (file == juce::File() || !isUsableCacheFolder (file.getParentDirectory()))
+    if (file == juce::File() || ! isUsableCacheFolder (file.getParentDirectory()))
         return {};
 
     return juce::ImageCache::getFromFile (file);
@@ -98,12 +98,12 @@ bool saveImageToCache (const juce::String& productID, const juce::Image& image)
 {
     const auto file = getImageCacheFile (productID);
 
-    if (file == juce::File() || !image.isValid())
+    if (file == juce::File() || ! image.isValid())
         return false;
 
     file.getParentDirectory().createDirectory();
 
-    if (!isUsableCacheFolder (file.getParentDirectory()))
+    if (! isUsableCacheFolder (file.getParentDirectory()))
         return false;
 
     juce::TemporaryFile temporary (file);
@@ -111,7 +111,7 @@ bool saveImageToCache (const juce::String& productID, const juce::Image& image)
     {
         juce::FileOutputStream output (temporary.getFile(), 32768);
 
-        if (output.failedToOpen() || !juce::PNGImageFormat().writeImageToStream (image, output))
+        if (output.failedToOpen() || ! juce::PNGImageFormat().writeImageToStream (image, output))
             return false;
 
         output.flush();

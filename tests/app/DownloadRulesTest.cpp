@@ -237,7 +237,7 @@ TEST (DownloadRules, DestroyingTheRulesCutsAStalledFetchShort)
 
     auto rules = std::make_unique<DownloadBehaviour>();
     rules->startThread();
-    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return !services.getRequests().empty(); }));
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return ! services.getRequests().empty(); }));
     velmarine_test::runMessageLoopFor (300);
     ASSERT_TRUE (rules->isThreadRunning());
 

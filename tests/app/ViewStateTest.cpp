@@ -21,7 +21,7 @@ TEST (ViewState, ProductListTypeReadsEachStoredValueAndFallsBackToAll)
     {
         juce::ValueTree view (IDs::VIEW);
 
-        if (!stored.isVoid())
+        if (! stored.isVoid())
             view.setProperty (IDs::productListType, stored, nullptr);
 
         EXPECT_EQ (getProductListType (view), expected) << stored.toString();
@@ -67,7 +67,7 @@ TEST (ViewState, ProductWithoutCategoryCountsAsNone)
     {
         juce::ValueTree product (IDs::PRODUCT);
 
-        if (!category.isVoid())
+        if (! category.isVoid())
             product.setProperty (IDs::category, category, nullptr);
 
         EXPECT_EQ (getProductCategories (product), expected) << category.toString();

@@ -36,7 +36,7 @@ Options parseOptions (const juce::StringArray& arguments)
 // The services' base URL: their first line of output.
 juce::String startServices (juce::ChildProcess& server)
 {
-    if (!server.start (juce::StringArray { VELMARINE_SERVICES_SERVER }, juce::ChildProcess::wantStdOut))
+    if (! server.start (juce::StringArray { VELMARINE_SERVICES_SERVER }, juce::ChildProcess::wantStdOut))
         return {};
 
     juce::String line;
@@ -97,7 +97,7 @@ Run downloadWithDownloader (const juce::URL& url, const juce::File& destination)
             finished.signal();
         });
 
-    while (!finished.wait (0))
+    while (! finished.wait (0))
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     Run run { succeeded, secondsSince (start), readStatusKiB ("VmHWM") };
@@ -109,8 +109,8 @@ Run downloadWithCurl (const juce::URL& url, const juce::File& destination)
     juce::ChildProcess curl;
     const auto start = juce::Time::getMillisecondCounterHiRes();
 
-    if (!curl.start (juce::StringArray { "curl", "--silent", "--fail", "--output", destination.getFullPathName(),
-                         url.toString (true) },
+    if (! curl.start (juce::StringArray { "curl", "--silent", "--fail", "--output", destination.getFullPathName(),
+                          url.toString (true) },
             0))
         return {};
 
@@ -133,7 +133,7 @@ int main (int argc, char* argv[])
     juce::ChildProcess server;
     const auto baseURL = startServices (server);
 
-    if (!baseURL.startsWith ("http"))
+    if (! baseURL.startsWith ("http"))
     {
         std::fprintf (stderr, "The local services did not start (%s)\n", VELMARINE_SERVICES_SERVER);
         return 1;
@@ -185,7 +185,7 @@ int main (int argc, char* argv[])
             runCurl();
         }
 
-        if (!(viaDownloader.succeeded && downloaderComplete && viaCurl.succeeded && curlComplete))
+        if (! (viaDownloader.succeeded && downloaderComplete && viaCurl.succeeded && curlComplete))
         {
             std::fprintf (stderr, "A download failed (downloader %d, curl %d)\n", (int) viaDownloader.succeeded,
                 (int) viaCurl.succeeded);
