@@ -7,8 +7,6 @@
 
 #include <unistd.h>
 
-using velmarine_services::Fault;
-
 namespace
 {
 juce::AlertWindow* findShownAlert()
@@ -178,8 +176,7 @@ TEST_F (FinishedDownloads, AContentFileThatCanBeNeitherMovedNorCopiedIsAnError)
     const auto blocker = velmarineContentFolder().getChildFile ("pack.content");
     ASSERT_TRUE (blocker.getChildFile ("inside").createDirectory());
 
-    auto product = addProduct ("VMPack", "pack.content");
-    ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+    auto product = startProductDownload ("VMPack", "pack.content");
     ASSERT_TRUE (waitForCompletion (product));
 
     const auto download = getDownload (product);
@@ -192,12 +189,8 @@ TEST_F (FinishedDownloads, AContentFileThatCanBeNeitherMovedNorCopiedIsAnError)
 
 TEST_F (FinishedDownloads, ALateCompletionLeavesANewerDownloadOfTheProductAlone)
 {
-    Fault slow;
-    slow.bytesPerSecond = 50000;
-    services.setFault (velmarine_services::Routes::files + juce::String ("first.pdf"), slow);
-
-    auto product = addProduct ("VMGuide", "first.pdf", 100000);
-    ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+    slowDownFiles (50000);
+    auto product = startProductDownload ("VMGuide", "first.pdf", 100000);
     const auto firstTask = getTask (getDownload (product));
 
     // A second download of the product replaces its DOWNLOAD child; the first one then fails.
@@ -205,6 +198,7 @@ TEST_F (FinishedDownloads, ALateCompletionLeavesANewerDownloadOfTheProductAlone)
     ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
     const auto second = getDownload (product);
     firstTask->cancelled = true;
+    services.clearFaults();
 
     ASSERT_TRUE (waitForCompletion (product));
     EXPECT_FALSE (second.hasProperty (IDs::error));
@@ -215,12 +209,8 @@ TEST_F (FinishedDownloads, ALateCompletionLeavesANewerDownloadOfTheProductAlone)
 
 TEST_F (FinishedDownloads, ACompletionAfterTheSharedStateIsGoneTouchesNothing)
 {
-    Fault stalled;
-    stalled.stallAfterBytes = 1000;
-    services.setFault (velmarine_services::Routes::files, stalled);
-
-    auto product = addProduct ("VMGuide", "guide.pdf", 100000);
-    ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+    slowDownFiles (0, 1000);
+    auto product = startProductDownload ("VMGuide", "guide.pdf", 100000);
     const auto download = getDownload (product);
     const auto task = getTask (download);
     ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return task->progress > 0.0; }));
@@ -236,12 +226,8 @@ TEST_F (FinishedDownloads, ACompletionAfterTheSharedStateIsGoneTouchesNothing)
 
 TEST_F (FinishedDownloads, ACancelledDownloadsCompletionChangesNothing)
 {
-    Fault slow;
-    slow.bytesPerSecond = 50000;
-    services.setFault (velmarine_services::Routes::files, slow);
-
-    auto product = addProduct ("VMGuide", "guide.pdf", 100000);
-    ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+    slowDownFiles (50000);
+    auto product = startProductDownload ("VMGuide", "guide.pdf", 100000);
     const auto download = getDownload (product);
     const auto task = getTask (download);
 

@@ -61,6 +61,23 @@ protected:
         return product;
     }
 
+    /** Adds a product and starts its download. */
+    juce::ValueTree startProductDownload (const juce::String& id, const juce::String& fileName, juce::int64 size = 4096)
+    {
+        auto product = addProduct (id, fileName, size);
+        EXPECT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+        return product;
+    }
+
+    /** Makes every product file arrive at the given pace, or stall after the given bytes. */
+    void slowDownFiles (juce::int64 bytesPerSecond, std::optional<juce::int64> stallAfterBytes = {})
+    {
+        velmarine_services::Fault fault;
+        fault.bytesPerSecond = bytesPerSecond;
+        fault.stallAfterBytes = stallAfterBytes;
+        services.setFault (velmarine_services::Routes::files, fault);
+    }
+
     static juce::ValueTree getDownload (const juce::ValueTree& product)
     {
         return product.getChildWithName (IDs::DOWNLOAD);
