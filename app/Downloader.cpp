@@ -34,9 +34,12 @@ void performDownload (juce::URL url, const juce::File& destination, std::shared_
                 if (task->cancelled || juce::Thread::currentThreadShouldExit())
                     return false;
 
-                // A length of 0 says as little as no length at all: the amount stays unknown. The
-                // download is complete (1) only once its file is in place.
-                task->progress = total > 0 ? juce::jmin ((double) received / (double) total, almostComplete) : -1.0;
+                // A length of 0 says as little as no length at all: the amount is unknown once data
+                // flows without one. The download is complete (1) only once its file is in place.
+                if (total > 0)
+                    task->progress = juce::jmin ((double) received / (double) total, almostComplete);
+                else if (received > 0)
+                    task->progress = -1.0;
                 return true;
             });
 
