@@ -150,7 +150,7 @@ int main (int argc, char* argv[])
     const auto small = downloadWithDownloader (fileURL (16 * 1024 * 1024), destination);
     destination.deleteFile();
 
-    double bestDownloader = 0, bestCurl = 0;
+    double bestDownloader = 0, bestCurl = 0, totalDownloader = 0, totalCurl = 0;
     juce::int64 peakKiB = 0;
 
     for (int round = 1; round <= options.rounds; ++round)
@@ -196,13 +196,17 @@ int main (int argc, char* argv[])
         const auto curlRate = mebibytesPerSecond (bytes, viaCurl.seconds);
         bestDownloader = juce::jmax (bestDownloader, downloaderRate);
         bestCurl = juce::jmax (bestCurl, curlRate);
+        totalDownloader += downloaderRate;
+        totalCurl += curlRate;
         peakKiB = juce::jmax (peakKiB, viaDownloader.peakKiB);
         std::printf ("Round %d: downloader %.1f MiB/s, curl %.1f MiB/s\n", round, downloaderRate, curlRate);
     }
 
-    std::printf ("Downloader throughput: %.1f MiB/s\n", bestDownloader);
-    std::printf ("curl throughput:       %.1f MiB/s\n", bestCurl);
-    std::printf ("Ratio downloader/curl: %.3f\n", bestDownloader / bestCurl);
+    std::printf (
+        "Downloader throughput: best %.1f MiB/s, mean %.1f MiB/s\n", bestDownloader, totalDownloader / options.rounds);
+    std::printf ("curl throughput:       best %.1f MiB/s, mean %.1f MiB/s\n", bestCurl, totalCurl / options.rounds);
+    std::printf (
+        "Ratio downloader/curl: best %.3f, mean %.3f\n", bestDownloader / bestCurl, totalDownloader / totalCurl);
     std::printf ("Downloader peak memory (resident): %lld KiB for 16 MiB, %lld KiB for %lld MiB\n",
         (long long) small.peakKiB, (long long) peakKiB, (long long) options.sizeMiB);
 
