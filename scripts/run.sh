@@ -21,5 +21,5 @@ app="$build_dir/app/VelmarineDownloadManager_artefacts/Release/VelmarineDownload
 if [ -n "${DISPLAY:-}" ]; then
     "$app" "$@"
 else
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$app" "$@"
+    xvfb-run -a -s "-screen 0 1920x1080x24" scripts/with-window-manager.sh "$app" "$@"
 fi

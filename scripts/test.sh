@@ -12,7 +12,8 @@ build_dir="${VELMARINE_BUILD_DIR:-build/tests}"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug ${VELMARINE_CMAKE_ARGS:-}
 cmake --build "$build_dir"
 
-# Tests that open windows run on a virtual display of their own.
+# Tests that open windows run on a virtual display of their own, with a window manager.
+scripts_dir="$PWD/scripts"
 cd "$build_dir"
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$scripts_dir/with-window-manager.sh" \
     ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
