@@ -148,10 +148,11 @@ TEST_F (LoginTest, TypingTheAccountDetailsAndLoggingInShowsTheAccountsProducts)
     {
         returnInEmail,
         returnInPassword,
+        returnOnPage,
         loginButton
     };
 
-    for (auto submit : { Submit::returnInEmail, Submit::returnInPassword, Submit::loginButton })
+    for (auto submit : { Submit::returnInEmail, Submit::returnInPassword, Submit::returnOnPage, Submit::loginButton })
     {
         SCOPED_TRACE ((int) submit);
         services.clearRequests();
@@ -160,11 +161,14 @@ TEST_F (LoginTest, TypingTheAccountDetailsAndLoggingInShowsTheAccountsProducts)
         type (emailEditor(), account().email);
         type (passwordEditor(), account().password);
 
+        const juce::KeyPress returnKey (juce::KeyPress::returnKey);
+
         if (submit == Submit::loginButton)
             findButton (panel(), "Login")->triggerClick();
+        else if (submit == Submit::returnOnPage)
+            fixture->getLoginPage()->keyPressed (returnKey);
         else
-            (submit == Submit::returnInEmail ? emailEditor() : passwordEditor())
-                .keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+            (submit == Submit::returnInEmail ? emailEditor() : passwordEditor()).keyPressed (returnKey);
 
         ASSERT_TRUE (waitForProducts());
 
@@ -372,6 +376,36 @@ TEST_F (LoginTest, StatusOnTheMessageThreadReturnsWhileEveryProbeIsSilent)
     const auto started = juce::Time::getMillisecondCounter();
     EXPECT_EQ (panel().getStatus(), 0);
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 40000u);
+}
+
+// Workers only talk to the network and parse: the product filter (a panel member), the hand-over
+// of the product list and the owner's callbacks all run on the message thread.
+TEST_F (LoginTest, TheProductListIsHandedOverOnTheMessageThread)
+{
+    openPanel (storedSessionSettings());
+
+    std::atomic<int> callsOffTheMessageThread { 0 };
+    std::atomic<int> filterCalls { 0 };
+    const auto noteThread = [&]
+    {
+        if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+            ++callsOffTheMessageThread;
+    };
+
+    panel().setProductFilter (
+        [&] (const juce::ValueTree&)
+        {
+            ++filterCalls;
+            noteThread();
+            return true;
+        });
+    panel().onDownloadsStateCreated = [&] (velmarine_utilities::DownloadsState&) { noteThread(); };
+
+    panel().attemptLogin();
+    ASSERT_TRUE (waitForProducts());
+
+    EXPECT_GT (filterCalls.load(), 0);
+    EXPECT_EQ (callsOffTheMessageThread.load(), 0);
 }
 
 // Destroying the panel while a check or a fetch is under way: the late answers find nothing to

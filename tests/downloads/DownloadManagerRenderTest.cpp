@@ -1,5 +1,7 @@
 #include "downloads/DownloadManagerTestSupport.h"
 
+#include <services/LocalServices.h>
+
 using namespace velmarine_test;
 
 namespace
@@ -41,4 +43,24 @@ TEST (DownloadManagerRender, LoginPageAndProductListToPng)
 
     const auto listFile = renderToArtefact (*fixture.panel, "download-manager-products.png");
     EXPECT_GT (listFile.getSize(), 0);
+}
+
+TEST (DownloadManagerRender, WaitOverlayAndEmptyListToPng)
+{
+    velmarine_services::LocalServices services;
+    ASSERT_TRUE (services.isRunning());
+    const velmarine_utilities::ScopedServiceEndpoints endpoints (services.getEndpoints());
+
+    // The token check is held back long enough to render the page while it waits.
+    velmarine_services::Fault slowAnswer;
+    slowAnswer.delayMs = 2000;
+    services.setFault (velmarine_utilities::ServiceEndpoints::accountServicePath, slowAnswer);
+
+    PanelFixture fixture;
+    fixture.panel->attemptLogin();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return fixture.getLoginPage()->isOverlayShown(); }));
+    EXPECT_GT (renderToArtefact (*fixture.panel, "download-manager-waiting.png").getSize(), 0);
+
+    ASSERT_NE (fixture.showProducts (makeProductsXml ({})), nullptr);
+    EXPECT_GT (renderToArtefact (*fixture.panel, "download-manager-no-products.png").getSize(), 0);
 }

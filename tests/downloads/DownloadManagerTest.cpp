@@ -89,6 +89,9 @@ TEST (DownloadManagerPanel, ShowsLogoutAndNotifyToggleOnlyWithProductsAndTheClos
     EXPECT_TRUE (notify->isVisible());
     EXPECT_EQ (fixture.getLoginPage(), nullptr);
 
+    panel.attemptLogin(); // products shown: nothing to attempt
+    EXPECT_EQ (fixture.getLoginPage(), nullptr);
+
     bool closed = false;
     panel.setCloseButton ([&] { closed = true; }, "Done");
     auto* close = findButton (panel, "Done");

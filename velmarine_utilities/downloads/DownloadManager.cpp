@@ -69,6 +69,8 @@ void DownloadManager::logout()
 
 void DownloadManager::createDownloadsList (std::unique_ptr<juce::XmlElement> productsXml)
 {
+    JUCE_ASSERT_MESSAGE_THREAD
+
     if (productsXml == nullptr)
         return;
 

@@ -132,15 +132,18 @@ DownloadManager::LookAndFeelMethods::VersionNote DownloadManager::LookAndFeelMet
 void DownloadManager::LookAndFeelMethods::updateDefaultDownloadButton (
     juce::Button& button, const juce::ValueTree& product)
 {
-    const auto versions = DownloadsState::getVersions (product);
-    const auto downloaded = DownloadsState::getVersionNumber (versions.downloadedVersion);
-
-    if (downloaded == 0)
-        button.setButtonText ("Install");
-    else if (downloaded < DownloadsState::getVersionNumber (versions.version))
-        button.setButtonText ("Update");
-    else
-        button.setButtonText ("Re-install");
+    switch (DownloadsList::Row { -1, {}, product }.getStatus())
+    {
+        case 1:
+            button.setButtonText ("Update");
+            break;
+        case 2:
+            button.setButtonText ("Install");
+            break;
+        default:
+            button.setButtonText ("Re-install");
+            break;
+    }
 }
 
 void DownloadManager::LookAndFeelMethods::updateDefaultIgnoreButton (

@@ -149,6 +149,7 @@ void DownloadManager::LoginPage::handleTokenCheck (bool valid, bool afterLogin, 
 
     const auto email = emailEditor.getText();
     const auto password = passwordEditor.getText();
+
     if (email.isEmpty() || password.isEmpty())
         return;
 
@@ -286,7 +287,7 @@ void DownloadManager::LoginPage::lookAndFeelChanged()
 
 bool DownloadManager::LoginPage::keyPressed (const juce::KeyPress& key)
 {
-    if (key.getKeyCode() != keyCodeReturn)
+    if (key.getKeyCode() != juce::KeyPress::returnKey)
         return false;
 
     attemptLoginAsync();
