@@ -375,7 +375,9 @@ TEST_F (LoginTest, StatusOnTheMessageThreadReturnsWhileEveryProbeIsSilent)
 
     const auto started = juce::Time::getMillisecondCounter();
     EXPECT_EQ (panel().getStatus(), 0);
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 40000u);
+    // The check's own budget, with room for a loaded machine; six full probe time-outs would be 18 s.
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started,
+               (juce::uint32) (velmarine_utilities::AppRequests::internetCheckBudgetMs + 4000));
 }
 
 // Workers only talk to the network and parse: the product filter (a panel member), the hand-over

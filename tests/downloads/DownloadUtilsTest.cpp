@@ -21,20 +21,6 @@ protected:
         velmarine_test::runMessageLoopFor (50);
     }
 
-    // The framework's windows need a window manager's atoms (WM_PROTOCOLS, WM_STATE): without
-    // one, as under a bare Xvfb, the first window ends the process with an X error.
-    static bool canShowWindows()
-    {
-        if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-            return false;
-
-        for (const auto* atom : { "WM_PROTOCOLS", "WM_STATE" })
-            if (!runChildProcess (juce::StringArray { "xlsatoms", "-name", atom }, 5000).trim().endsWith (atom))
-                return false;
-
-        return true;
-    }
-
     static juce::AlertWindow* findQuestion()
     {
         for (int i = juce::TopLevelWindow::getNumTopLevelWindows(); --i >= 0;)
@@ -155,9 +141,6 @@ TEST_F (DownloadUtilsTest, AnyOtherAnswerChangesNothing)
 
 TEST_F (DownloadUtilsTest, WithoutTheDownloadManagerTheBrowserIsOffered)
 {
-    if (!canShowWindows())
-        GTEST_SKIP() << "the display has no window manager, so no window of the framework can be shown";
-
     const velmarine_test::FakeProgram browser ("xdg-open");
     state->setDownloadManagerPath (folder.getChildFile ("missing").getFullPathName());
 

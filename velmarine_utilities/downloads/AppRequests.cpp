@@ -138,19 +138,36 @@ std::unique_ptr<juce::InputStream> AppRequests::getDownloadableProducts (const j
     return openRequestStream (createRequestURL ("getDownloadableProducts", token));
 }
 
+namespace
+{
+    bool opensWithin (const juce::URL& url, int timeoutMs)
+    {
+        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
+                                 .withConnectionTimeoutMs (timeoutMs);
+
+        return url.createInputStream (options) != nullptr;
+    }
+} // namespace
+
 bool AppRequests::isURLReachable (const juce::URL& url)
 {
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                             .withConnectionTimeoutMs (probeTimeoutMs);
-
-    return url.createInputStream (options) != nullptr;
+    return opensWithin (url, probeTimeoutMs);
 }
 
 bool AppRequests::isInternetAvailable()
 {
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) internetCheckBudgetMs;
+
     for (const auto& probe : ServiceEndpoints::current().internetProbes)
-        if (isURLReachable (juce::URL (probe)))
+    {
+        const auto remaining = (int) (deadline - juce::Time::getMillisecondCounter());
+
+        if (remaining <= 0)
+            break;
+
+        if (opensWithin (juce::URL (probe), juce::jmin (probeTimeoutMs, remaining)))
             return true;
+    }
 
     return false;
 }

@@ -20,6 +20,10 @@ constexpr int requestTimeoutMs = 10000;
 /** How long one internet probe may wait; without a limit a silent host would hang the check. */
 constexpr int probeTimeoutMs = 3000;
 
+/** How long the whole internet check may take. The panel's status asks on the message thread, so
+    six silent probes must cost seconds, not six full time-outs. */
+constexpr int internetCheckBudgetMs = 5000;
+
 /** The text that identifies this application (not the user) to the account service. */
 juce::String getApplicationCredential();
 
