@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace
@@ -29,6 +30,16 @@ void enterSandbox()
     juce::File (tmp).createDirectory();
     setenv ("HOME", home.c_str(), 1);
     setenv ("TMPDIR", tmp.c_str(), 1);
+}
+
+// The framework unloads the X11 library at shutdown, before the leak checker of an address-
+// sanitizer build runs; what the library keeps for the life of the process (its input-method
+// state, once a window has had the focus) would then be reported as leaks from an unnamed module.
+void keepX11LoadedForTheLeakChecker()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
+#endif
 }
 
 /** Turns a JUCE assertion into a test failure; after the tests (the leak detector runs at exit) it
@@ -65,6 +76,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     enterSandbox();
+    keepX11LoadedForTheLeakChecker();
 
     // Deliberately never deleted: assertions from static destructors must still reach it.
     auto* logger = new AssertionLogger();
