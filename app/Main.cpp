@@ -1,13 +1,14 @@
 #include <velmarine_utilities/velmarine_utilities.h>
 
+#include "ApplicationInfo.h"
 #include "MainWindow.h"
 
 /** The download manager application: one main window. */
 class DownloadManagerApplication : public juce::JUCEApplication
 {
 public:
-    const juce::String getApplicationName() override { return "Velmarine Download Manager"; }
-    const juce::String getApplicationVersion() override { return "1.5.3"; }
+    const juce::String getApplicationName() override { return ApplicationInfo::name; }
+    const juce::String getApplicationVersion() override { return ApplicationInfo::version; }
     bool moreThanOneInstanceAllowed() override { return false; }
 
     void initialise (const juce::String&) override

@@ -9,3 +9,7 @@
 #include "downloads/AuthorisationState.cpp"
 #include "downloads/DownloadsState.cpp"
 #include "downloads/DownloadUtils.cpp"
+#include "downloads/WarningBox.cpp"
+#include "downloads/DownloadManager.cpp"
+#include "downloads/DownloadManagerLoginPage.cpp"
+#include "downloads/DownloadManagerDownloadsList.cpp"

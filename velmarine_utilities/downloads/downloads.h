@@ -9,3 +9,7 @@
 #include "AuthorisationState.h"
 #include "DownloadsState.h"
 #include "DownloadUtils.h"
+#include "WarningBox.h"
+#include "DownloadManager.h"
+#include "DownloadManagerLoginPage.h"
+#include "DownloadManagerDownloadsList.h"

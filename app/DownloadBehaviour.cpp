@@ -1,0 +1,151 @@
+#include "DownloadBehaviour.h"
+
+#include "DownloadFolders.h"
+
+namespace
+{
+constexpr const char* velmarineContentToken = "$velmarine_content$";
+constexpr const char* downloadsToken = "$downloads$";
+
+// A rules destination as a folder; std::nullopt for a text that names no folder.
+std::optional<juce::File> resolveDestination (const juce::String& destination)
+{
+    if (destination == velmarineContentToken)
+    {
+        auto folder = velmarineContentFolder();
+        folder.createDirectory();
+        return folder;
+    }
+
+    if (destination == downloadsToken)
+        return findHomeDownloadsFolder();
+
+    // A relative path names no folder either; the framework would take it from the working folder.
+    if (destination.startsWith ("$") || ! juce::File::isAbsolutePath (destination))
+        return std::nullopt;
+
+    return juce::File (destination);
+}
+} // namespace
+
+const char* const DownloadBehaviour::builtInRules = R"({
+    "install_silently": "exe;pkg",
+    "run": "msi;dmg",
+    "reveal": "pdf",
+    "move": { "content": "$velmarine_content$", "vmpack": "$downloads$", "vmsamples": "$downloads$" }
+})";
+
+const char* const DownloadBehaviour::rulesToken = "3|2vtKgfY7QJXUVPlevyO7i6j0NL5pag6agqhkABNXXqS6GH9P";
+
+DownloadBehaviour::DownloadBehaviour()
+    : juce::Thread ("Download Rules")
+{
+    setRules (builtInRules);
+}
+
+DownloadBehaviour::~DownloadBehaviour()
+{
+    stopThread (3000);
+}
+
+DownloadBehaviour& DownloadBehaviour::getInstance()
+{
+    static DownloadBehaviour instance;
+    static const bool started = instance.startThread (juce::Thread::Priority::low);
+    juce::ignoreUnused (started);
+    return instance;
+}
+
+void DownloadBehaviour::setRules (const juce::String& jsonText)
+{
+    const auto rules = juce::JSON::parse (jsonText);
+
+    if (! rules.isObject())
+        return;
+
+    const std::pair<const char*, juce::String DownloadBehaviour::*> lists[] = {
+        { "install_silently", &DownloadBehaviour::installSilentlyExtensions },
+        { "run", &DownloadBehaviour::runExtensions },
+        { "reveal", &DownloadBehaviour::revealExtensions },
+    };
+
+    for (const auto& [key, member] : lists)
+    {
+        if (rules.hasProperty (key))
+        {
+            const auto extensions = rules[key].toString();
+            const std::lock_guard<std::mutex> lock (rulesMutex);
+            this->*member = extensions;
+        }
+    }
+
+    const auto move = rules["move"];
+
+    if (auto* moveObject = move.getDynamicObject())
+    {
+        std::unordered_map<juce::String, juce::File> destinations;
+
+        for (const auto& property : moveObject->getProperties())
+            if (auto folder = resolveDestination (property.value.toString()))
+                destinations[property.name.toString()] = *folder;
+
+        const std::lock_guard<std::mutex> lock (rulesMutex);
+        moveDestinations = std::move (destinations);
+    }
+}
+
+void DownloadBehaviour::run()
+{
+    const auto rules = fetchURL (velmarine_utilities::ServiceEndpoints::current().downloadRules, fetchTimeouts,
+        maximumRulesBytes, { juce::String ("Authorization: Bearer ") + rulesToken });
+
+    if (rules.has_value() && ! threadShouldExit())
+        setRules (rules->toString());
+}
+
+const juce::String& DownloadBehaviour::getExtensions (ExtensionRule rule) const
+{
+    switch (rule)
+    {
+        case ExtensionRule::installSilently:
+            return installSilentlyExtensions;
+        case ExtensionRule::run:
+            return runExtensions;
+        case ExtensionRule::reveal:
+            break;
+    }
+
+    return revealExtensions;
+}
+
+bool DownloadBehaviour::matches (ExtensionRule rule, const juce::File& file) const
+{
+    const std::lock_guard<std::mutex> lock (rulesMutex);
+    return file.hasFileExtension (getExtensions (rule));
+}
+
+juce::File DownloadBehaviour::getContentDestination (const juce::File& file) const
+{
+    if (matches (ExtensionRule::installSilently, file) || matches (ExtensionRule::run, file))
+        return {};
+
+    const auto key = file.getFileExtension().trimCharactersAtStart (".");
+    juce::File folder;
+
+    {
+        const std::lock_guard<std::mutex> lock (rulesMutex);
+        const auto entry = moveDestinations.find (key);
+
+        if (entry == moveDestinations.end())
+            return {};
+
+        folder = entry->second;
+    }
+
+    return folder != juce::File() && folder.isDirectory() ? folder : juce::File();
+}
+
+bool DownloadBehaviour::isContentFile (const juce::File& file)
+{
+    return getInstance().getContentDestination (file) != juce::File();
+}

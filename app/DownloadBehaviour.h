@@ -1,0 +1,78 @@
+#pragma once
+
+#include <velmarine_utilities/velmarine_utilities.h>
+
+#include "FileTransfer.h"
+
+#include <unordered_map>
+
+/** The download rules: by file extension, what happens to a finished download (start it, show it
+    in the file manager, or move it into a content folder; installers meant for silent
+    installation are never moved).
+
+    The one instance starts with the rules built into the program and fetches the current rules
+    once, on its own thread, from Velmarine's rules service; the served rules replace the keys
+    they name. Every read and replacement of a rule is atomic. */
+class DownloadBehaviour : public juce::Thread
+{
+public:
+    /** A rule that names a list of extensions. */
+    enum class ExtensionRule
+    {
+        installSilently,
+        run,
+        reveal
+    };
+
+    /** Applies the built-in rules; the thread that fetches the served ones is not started. */
+    DownloadBehaviour();
+
+    /** Stops a fetch in progress, within a fraction of a second. */
+    ~DownloadBehaviour() override;
+
+    /** The instance the application uses, made and started on first use; it lives until the
+        program exits. */
+    static DownloadBehaviour& getInstance();
+
+    /** Applies a rules document; text that is not a JSON object changes nothing. */
+    void setRules (const juce::String& jsonText);
+
+    /** Fetches the served rules once and applies them. */
+    void run() override;
+
+    /** True when the file's extension is in the rule's list (case ignored; an empty list matches
+        files without an extension). */
+    bool matches (ExtensionRule rule, const juce::File& file) const;
+
+    /** The folder a content file is moved into: the move rule's existing folder for the file's
+        extension, unless the file is meant for silent installation or to be run. An empty File
+        when the move rule does not take the file. */
+    juce::File getContentDestination (const juce::File& file) const;
+
+    /** True when the move rule of the application's rules takes the file. */
+    static bool isContentFile (const juce::File& file);
+
+    /** The rules in force before the service answers. */
+    static const char* const builtInRules;
+
+    /** The application's bearer token for the rules service. */
+    static const char* const rulesToken;
+
+    /** The limits of the fetch; a fetch in progress ends within one poll period when the thread
+        is asked to stop. */
+    static constexpr TransferTimeouts fetchTimeouts { 10000, 10000, 30000, 100 };
+
+    /** The largest rules document accepted. */
+    static constexpr size_t maximumRulesBytes = 1024 * 1024;
+
+private:
+    juce::String installSilentlyExtensions;
+    juce::String runExtensions;
+    juce::String revealExtensions;
+    std::unordered_map<juce::String, juce::File> moveDestinations;
+    mutable std::mutex rulesMutex;
+
+    const juce::String& getExtensions (ExtensionRule rule) const;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadBehaviour)
+};

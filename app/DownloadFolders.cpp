@@ -1,0 +1,58 @@
+#include "DownloadFolders.h"
+
+namespace
+{
+// Characters the shell treats specially even inside double quotes, and the quotes themselves.
+constexpr const char* shellSpecialCharacters = "$`\"'\\";
+constexpr const char* fallbackFileName = "download";
+} // namespace
+
+juce::File findHomeDownloadsFolder()
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    for (auto* name : { "Downloads", "My Downloads" })
+        if (auto folder = home.getChildFile (name); folder.isDirectory())
+            return folder;
+
+    return {};
+}
+
+juce::File defaultDownloadFolder()
+{
+    if (auto folder = findHomeDownloadsFolder(); folder != juce::File())
+        return folder;
+
+    return juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+}
+
+juce::File velmarineContentFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Velmarine/Content");
+}
+
+juce::String fileNameFromURL (const juce::URL& url)
+{
+    // Unescaping first means an escaped "/" (%2F) splits the path too, so the name is one path part.
+    const auto path = juce::URL::removeEscapeChars (url.toString (false));
+    juce::String name;
+
+    for (auto character : path.fromLastOccurrenceOf ("/", false, false))
+    {
+        const auto unsafe
+            = character < 0x20 || character == 0x7f || juce::String (shellSpecialCharacters).containsChar (character);
+        name << (unsafe ? juce::juce_wchar ('_') : character);
+    }
+
+    name = name.trim();
+
+    // A leading "~" would make the name a path in the home folder.
+    if (name.startsWithChar ('~'))
+        name = "_" + name.substring (1);
+
+    // "." and ".." would name the folder itself or its parent.
+    if (name.containsOnly ("."))
+        return fallbackFileName;
+
+    return name;
+}

@@ -1,0 +1,9 @@
+#include "DownloadStateAndDownloader.h"
+
+#include "ApplicationInfo.h"
+
+DownloadStateAndDownloader::DownloadStateAndDownloader (const velmarine_utilities::DownloadsState& state)
+    : downloadsState (state)
+{
+    downloadsState.setDownloadedVersion (ApplicationInfo::productID, ApplicationInfo::version);
+}

@@ -1,0 +1,53 @@
+#include "Downloader.h"
+
+using velmarine_utilities::TaskHandle;
+
+namespace
+{
+constexpr double almostComplete = 0.999;
+} // namespace
+
+std::shared_ptr<TaskHandle> Downloader::startDownload (
+    const juce::String& name, juce::URL url, const juce::File& destination, std::function<void (bool)> onComplete)
+{
+    destinationFiles[name] = destination;
+    auto task = taskList.addTask (std::make_shared<TaskHandle> (name));
+
+    taskRunner.addTask (
+        [url = std::move (url), destination, task, onComplete = std::move (onComplete), transferTimeouts = timeouts]
+        { performDownload (url, destination, task, onComplete, transferTimeouts); });
+
+    return task;
+}
+
+void performDownload (juce::URL url, const juce::File& destination, std::shared_ptr<TaskHandle> task,
+    std::function<void (bool)> onComplete, const TransferTimeouts& timeouts)
+{
+    bool succeeded = false;
+
+    {
+        juce::TemporaryFile temporary (destination);
+
+        const auto transferred = transferURLToFile (url, temporary.getFile(), timeouts,
+            [&task] (juce::int64 received, juce::int64 total)
+            {
+                if (task->cancelled || juce::Thread::currentThreadShouldExit())
+                    return false;
+
+                // A length of 0 says as little as no length at all: the amount is unknown once data
+                // flows without one. The download is complete (1) only once its file is in place.
+                if (total > 0)
+                    task->progress = juce::jmin ((double) received / (double) total, almostComplete);
+                else if (received > 0)
+                    task->progress = -1.0;
+                return true;
+            });
+
+        succeeded = transferred && ! task->cancelled && temporary.overwriteTargetFileWithTemporary();
+    }
+
+    if (succeeded)
+        task->progress = 1.0;
+
+    onComplete (succeeded);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "FileTransfer.h"
+
+#include <unordered_map>
+
+/** Runs product downloads one after another on its own thread. Each download has a TaskHandle in
+    taskList (progress and cancel, shared with the interface) and a task on taskRunner. */
+struct Downloader
+{
+    Downloader() = default;
+
+    /** One handle per started download; the download list listens to it. */
+    velmarine_utilities::TaskList taskList;
+
+    /** Runs the downloads, strictly one at a time, oldest first. */
+    velmarine_utilities::TaskRunner taskRunner { {} };
+
+    /** A download's name to the destination of the latest download started under that name. */
+    std::unordered_map<juce::String, juce::File> destinationFiles;
+
+    /** The limits every download started from now on runs with. */
+    TransferTimeouts timeouts;
+
+    /** Records the destination, adds a handle to taskList and queues the download; onComplete is
+        called once, on the runner's thread, with true only when the file arrived whole and
+        replaced the destination. */
+    std::shared_ptr<velmarine_utilities::TaskHandle> startDownload (
+        const juce::String& name, juce::URL url, const juce::File& destination, std::function<void (bool)> onComplete);
+
+private:
+    // Last, so that completions still on their way find the downloader gone before its runner stops.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (Downloader)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Downloader)
+};
+
+/** The body of a queued download, on the runner's thread: transfers the URL into a temporary file
+    beside the destination, publishes progress through the handle, stops on cancel or when the
+    runner is stopping, replaces the destination on success and calls onComplete with the outcome. */
+void performDownload (juce::URL url, const juce::File& destination,
+    std::shared_ptr<velmarine_utilities::TaskHandle> task, std::function<void (bool)> onComplete,
+    const TransferTimeouts& timeouts);

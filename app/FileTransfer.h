@@ -1,0 +1,44 @@
+#pragma once
+
+#include <velmarine_utilities/velmarine_utilities.h>
+
+/** The limits of one file transfer. */
+struct TransferTimeouts
+{
+    /** How long connecting may take. */
+    int connectMs = 20000;
+
+    /** How long a transfer may go without receiving a byte. */
+    int stallMs = 30000;
+
+    /** How long the whole transfer may take; 0 for no limit. */
+    int totalMs = 0;
+
+    /** How often the transfer reports its progress and asks whether to carry on. */
+    int pollMs = 100;
+};
+
+/** Asked while a transfer runs, with the bytes received and the total length (-1 while unknown);
+    the transfer stops when it returns false. */
+using TransferProgress = std::function<bool (juce::int64 received, juce::int64 total)>;
+
+/** Fetches a URL with a GET (with the extra header lines, if any) on the calling thread and hands
+    the body to write, block by block, as it arrives.
+
+    Every TransferTimeouts::pollMs (and whenever data arrives) it asks keepGoing, so a cancel takes
+    effect within one poll period, also while connecting or stalled. Redirects are followed.
+    Returns true only when the whole body arrived with a 2xx status and every block was written;
+    the body of an HTTP error status never reaches write. */
+bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
+    const std::function<bool (const void* data, size_t size)>& write, const TransferProgress& keepGoing,
+    const juce::StringArray& extraHeaders = {});
+
+/** transferURL straight into a file, which it replaces. */
+bool transferURLToFile (const juce::URL& url, const juce::File& target, const TransferTimeouts& timeouts,
+    const TransferProgress& keepGoing);
+
+/** transferURL into memory, on a thread that may be asked to stop (it ends when
+    juce::Thread::currentThreadShouldExit() says so). Nothing when the fetch failed or the body
+    would exceed maximumBytes. */
+std::optional<juce::MemoryBlock> fetchURL (const juce::URL& url, const TransferTimeouts& timeouts, size_t maximumBytes,
+    const juce::StringArray& extraHeaders = {});

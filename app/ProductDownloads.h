@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Downloader.h"
+
+/** Starts the download of the product with that identifier (see downloadProduct). */
+juce::Result downloadProductWithID (
+    Downloader& downloader, velmarine_utilities::DownloadsState& state, const juce::String& productID);
+
+/** Starts the download of a product into the download folder, which is the settings' download
+    location, or the temporary folder when that is not a folder. The finished download is handled by
+    the download rules. Fails when the folder cannot be written. */
+juce::Result downloadProduct (
+    Downloader& downloader, velmarine_utilities::DownloadsState& state, juce::ValueTree product);
+
+/** Replaces the product's DOWNLOAD child with a new one and starts the download into destination. */
+juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree product, const juce::File& destination,
+    std::function<void (bool)> onComplete);
+
+/** Sets a DOWNLOAD child's status; an empty text removes it. */
+void setDownloadStatus (juce::ValueTree download, const juce::String& status);
+
+/** Every value a DOWNLOAD child's status takes. */
+namespace DownloadStatus
+{
+inline const juce::String downloading { "downloading" };
+inline const juce::String downloaded { "downloaded" };
+inline const juce::String installing { "installing" };
+inline const juce::String installed { "installed" };
+inline const juce::String error { "error" };
+} // namespace DownloadStatus

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "FileTransfer.h"
+
+/** Fetches the product's thumbnail picture (its thumbnail URL) on runner and calls callback with
+    the decoded image, or a null image when the fetch failed or gave no picture. The callback runs
+    on the runner's thread.
+
+    The returned handle is a token of interest: once every holder has released it, a fetch that
+    has not started yet does nothing. Without a thumbnail URL nothing is fetched and the result is
+    empty. */
+std::shared_ptr<velmarine_utilities::TaskHandle> downloadImageFromURL (
+    velmarine_utilities::TaskRunner& runner, juce::ValueTree& product, std::function<void (juce::Image)> callback);
+
+/** The limits of an image fetch. */
+inline constexpr TransferTimeouts imageTransferTimeouts { 5000, 5000, 20000, 100 };
+
+/** The largest picture an image fetch accepts. */
+inline constexpr size_t maximumImageBytes = 32 * 1024 * 1024;
+
+/** The folder of cached product pictures: "Velmarine Download Manager" in the temporary folder. */
+juce::File getImageCacheFolder();
+
+/** The cache file of a product's picture, named after its identifier and always directly inside
+    the cache folder; an empty File for an empty identifier. Identifiers that are not plain file
+    names get a name of their own that no other identifier shares. */
+juce::File getImageCacheFile (const juce::String& productID);
+
+/** The cached picture of a product, or a null image. */
+juce::Image loadImageFromCache (const juce::String& productID);
+
+/** Caches a product's picture as PNG. The file is written beside its place and then renamed into
+    it, so a link planted at that place is replaced rather than written through. False when the
+    picture could not be cached. */
+bool saveImageToCache (const juce::String& productID, const juce::Image& image);

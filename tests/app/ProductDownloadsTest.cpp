@@ -1,0 +1,183 @@
+#include "DownloadFolders.h"
+#include "ProductDownloadFixture.h"
+
+#include "support/JucePrinters.h"
+
+#include <unistd.h>
+
+class ProductDownloads : public ProductDownloadFixture
+{
+};
+
+TEST_F (ProductDownloads, ADownloadIsRecordedUnderItsProductWithItsHandle)
+{
+    auto product = startProductDownload ("VMShoreline", "Shoreline Strings Setup.deb");
+    const auto download = getDownload (product);
+    const auto destination = downloadFolder.getChildFile ("Shoreline Strings Setup.deb");
+
+    ASSERT_TRUE (download.isValid());
+    EXPECT_EQ (download[IDs::file].toString(), destination.getFullPathName());
+    EXPECT_EQ (download[IDs::status].toString(), "downloading");
+    EXPECT_EQ (shared->downloader.destinationFiles["VMShoreline product"], destination);
+
+    const auto task = getTask (download);
+    ASSERT_NE (task, nullptr);
+    EXPECT_EQ (task->name, "VMShoreline product");
+    ASSERT_EQ (shared->downloader.taskList.getTasks().size(), 1u);
+    EXPECT_EQ (shared->downloader.taskList.getTasks()[0], task);
+
+    ASSERT_TRUE (waitForCompletion (product));
+    EXPECT_TRUE (destination.existsAsFile());
+}
+
+TEST_F (ProductDownloads, ByIdentifier)
+{
+    addProduct ("VMDrift", "drift.deb");
+    EXPECT_TRUE (downloadProductWithID (shared->downloader, shared->downloadsState, "VMDrift").wasOk());
+
+    const auto unknown = downloadProductWithID (shared->downloader, shared->downloadsState, "vmdrift");
+    EXPECT_EQ (unknown.getErrorMessage(), "Unable to find download for product.");
+}
+
+TEST_F (ProductDownloads, DownloadFolderComesFromTheSettingsElseTheDefaultElseTheTemporaryFolder)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    ASSERT_TRUE (home.getChildFile ("Downloads").createDirectory());
+    const auto aFile = downloadFolder.getChildFile ("a file");
+    ASSERT_TRUE (aFile.replaceWithText ("not a folder"));
+
+    const std::pair<juce::var, juce::File> cases[] = {
+        { downloadFolder.getFolder().getFullPathName(), downloadFolder.getFolder() },
+        { juce::var(), home.getChildFile ("Downloads") },
+        { downloadFolder.getChildFile ("missing").getFullPathName(), temporary },
+        { aFile.getFullPathName(), temporary },
+        { "relative/folder", temporary },
+        { "", temporary },
+    };
+
+    for (const auto& [location, expectedFolder] : cases)
+    {
+        SCOPED_TRACE (location.toString());
+
+        if (location.isVoid())
+            shared->downloadsState.settings->removeProperty (IDs::downloadLocation);
+        else
+            setDownloadLocation (location);
+
+        auto product = startProductDownload ("VMKeel", "keel.deb");
+        EXPECT_EQ (juce::File (getDownload (product)[IDs::file].toString()), expectedFolder.getChildFile ("keel.deb"));
+        ASSERT_TRUE (waitForCompletion (product));
+        expectedFolder.getChildFile ("keel.deb").deleteFile();
+        products.removeChild (product, nullptr);
+    }
+}
+
+TEST_F (ProductDownloads, HostileFileNamesStayInTheDownloadFolder)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "..%2F..%2Fescaped.deb", "escaped.deb" },
+        { "%24(touch pwned).pdf", "_(touch pwned).pdf" },
+        { "~", "_" },
+    };
+
+    for (const auto& [urlName, savedName] : cases)
+    {
+        SCOPED_TRACE (urlName);
+        juce::ValueTree product (IDs::PRODUCT);
+        product.setProperty (IDs::id, "VMHostile", nullptr);
+        product.setProperty ("linuxURL64", services.getBaseURL() + "/files/" + urlName + "?size=100", nullptr);
+        products.appendChild (product, nullptr);
+
+        ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+        ASSERT_TRUE (waitForCompletion (product));
+        EXPECT_EQ (
+            getDownload (product)[IDs::file].toString(), downloadFolder.getChildFile (savedName).getFullPathName());
+        EXPECT_TRUE (downloadFolder.getChildFile (savedName).existsAsFile());
+        products.removeChild (product, nullptr);
+    }
+}
+
+TEST_F (ProductDownloads, StartingAgainReplacesTheRecordAndBothDownloadsRun)
+{
+    slowDownFiles (400000);
+    auto product = startProductDownload ("VMBeacon", "beacon.deb", 100000);
+    const auto first = getDownload (product);
+    ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+    const auto second = getDownload (product);
+
+    EXPECT_FALSE (first.getParent().isValid());
+    EXPECT_NE (first, second);
+    EXPECT_EQ (product.getNumChildren(), 1);
+
+    const auto firstTask = getTask (first);
+    ASSERT_TRUE (waitForCompletion (product));
+    EXPECT_EQ (firstTask->progress.load(), 1.0);
+    EXPECT_TRUE (downloadFolder.getChildFile ("beacon.deb").existsAsFile());
+}
+
+TEST_F (ProductDownloads, ExistingFileAtTheDestinationIsReplaced)
+{
+    const auto destination = downloadFolder.getChildFile ("tidewater.deb");
+    ASSERT_TRUE (destination.replaceWithText ("an older download"));
+
+    auto product = startProductDownload ("VMTidewater", "tidewater.deb", 1000);
+    ASSERT_TRUE (waitForCompletion (product));
+    EXPECT_EQ (destination.getSize(), 1000);
+}
+
+TEST_F (ProductDownloads, SharedStateRecordsTheDownloadManagerAndDropsQueuedDownloadsWhenDestroyed)
+{
+    auto product = addProduct ("DownloadManager", "manager.deb", 4096, "1.6.0");
+    shared = makeSharedState();
+    EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, "1.5.3");
+
+    slowDownFiles (0, 100);
+    startProductDownload ("VMStalled", "stalled.deb", 100000);
+    auto queued = startProductDownload ("VMQueued", "queued.deb");
+    const auto queuedTask = getTask (getDownload (queued));
+    velmarine_test::runMessageLoopFor (300);
+
+    shared.reset();
+    velmarine_test::runMessageLoopFor (300);
+    EXPECT_EQ (queuedTask->progress.load(), 0.0);
+    EXPECT_FALSE (downloadFolder.getChildFile ("queued.deb").exists());
+    EXPECT_FALSE (getDownload (queued).hasProperty (IDs::error));
+
+    // A new shared state writes the entry again.
+    velmarine_utilities::DownloadsState (settingsFile, products).setDownloadedVersion ("DownloadManager", "1.0.0");
+    EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, "1.0.0");
+    shared = makeSharedState();
+    EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, "1.5.3");
+}
+
+// A folder the user may not write to: root may write anywhere, so the check runs as "nobody", in a
+// run of this test program of its own.
+TEST_F (ProductDownloads, UnwritableDownloadFolderIsRefused)
+{
+    if (geteuid() == 0)
+    {
+        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+        juce::ChildProcess child;
+        ASSERT_TRUE (child.start (juce::StringArray { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+            "env", "TMPDIR=/tmp", self, "--gtest_filter=ProductDownloads.UnwritableDownloadFolderIsRefused" }));
+        const auto output = child.readAllProcessOutput();
+        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
+    const auto readOnly = downloadFolder.getChildFile ("read-only");
+    ASSERT_TRUE (readOnly.createDirectory());
+    ASSERT_EQ (chmod (readOnly.getFullPathName().toRawUTF8(), 0555), 0);
+    setDownloadLocation (readOnly.getFullPathName());
+    auto product = addProduct ("VMHarbour", "harbour.deb");
+
+    const auto result = downloadProduct (shared->downloader, shared->downloadsState, product);
+
+    EXPECT_EQ (result.getErrorMessage(),
+        "Velmarine is unable to download to \"" + readOnly.getFullPathName()
+            + "\", please choose a suitable downloads location from the settings.");
+    EXPECT_FALSE (getDownload (product).isValid());
+    EXPECT_TRUE (shared->downloader.taskList.getTasks().empty());
+}

@@ -1,0 +1,191 @@
+#include "ProductImages.h"
+#include "Identifiers.h"
+
+#include "services/LocalServices.h"
+#include "services/Routes.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using velmarine_services::Fault;
+using velmarine_services::LocalServices;
+using velmarine_services::Routes::thumbnailURL;
+using velmarine_test::runMessageLoopUntil;
+
+namespace
+{
+struct Delivery
+{
+    std::mutex lock;
+    std::vector<juce::Image> images;
+
+    void add (juce::Image image)
+    {
+        const std::lock_guard<std::mutex> scoped (lock);
+        images.push_back (std::move (image));
+    }
+
+    size_t count()
+    {
+        const std::lock_guard<std::mutex> scoped (lock);
+        return images.size();
+    }
+};
+
+juce::ValueTree productWithThumbnail (const juce::String& thumbnail)
+{
+    juce::ValueTree product (IDs::PRODUCT);
+    product.setProperty (IDs::id, "TidewaterReverb", nullptr);
+
+    if (thumbnail.isNotEmpty())
+        product.setProperty (IDs::thumbnail, thumbnail, nullptr);
+
+    return product;
+}
+} // namespace
+
+TEST (ProductImages, FetchDeliversThePictureOrANullImage)
+{
+    LocalServices services;
+    const auto base = services.getBaseURL();
+    Fault html;
+    html.body = "<html><body>Maintenance</body></html>";
+    services.setFault (velmarine_services::Routes::images + juce::String ("LighthouseSynth"), html);
+
+    const std::pair<juce::String, bool> cases[] = {
+        { thumbnailURL (base, "TidewaterReverb"), true },
+        { thumbnailURL (base, "NoSuchProduct"), false },
+        { thumbnailURL (base, "LighthouseSynth"), false },
+        { thumbnailURL (services.getRefusedBaseURL(), "TidewaterReverb"), false },
+    };
+
+    velmarine_utilities::TaskRunner runner ("Images");
+
+    for (const auto& [address, isPicture] : cases)
+    {
+        auto product = productWithThumbnail (address);
+        auto delivery = std::make_shared<Delivery>();
+        const auto handle
+            = downloadImageFromURL (runner, product, [delivery] (juce::Image image) { delivery->add (image); });
+
+        ASSERT_NE (handle, nullptr);
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return delivery->count() > 0; }, 10000)) << address;
+        velmarine_test::runMessageLoopFor (100);
+        ASSERT_EQ (delivery->count(), 1u);
+        EXPECT_EQ (delivery->images[0].isValid(), isPicture) << address;
+    }
+}
+
+TEST (ProductImages, ProductWithoutThumbnailFetchesNothing)
+{
+    LocalServices services;
+    velmarine_utilities::TaskRunner runner ("Images");
+    auto product = productWithThumbnail ({});
+    bool called = false;
+
+    EXPECT_EQ (downloadImageFromURL (runner, product, [&called] (juce::Image) { called = true; }), nullptr);
+    velmarine_test::runMessageLoopFor (300);
+    EXPECT_FALSE (called);
+    EXPECT_TRUE (services.getRequests().empty());
+}
+
+TEST (ProductImages, FetchesNobodyWantsAnyMoreDoNothing)
+{
+    LocalServices services;
+    velmarine_utilities::TaskRunner runner ("Images");
+    juce::WaitableEvent release;
+    runner.addTask ([&release] { release.wait (10000); });
+
+    auto delivery = std::make_shared<Delivery>();
+    std::vector<std::shared_ptr<velmarine_utilities::TaskHandle>> handles;
+
+    for (int row = 0; row < 10; ++row)
+    {
+        auto product = productWithThumbnail (thumbnailURL (services.getBaseURL(), "TidewaterReverb"));
+        handles.push_back (
+            downloadImageFromURL (runner, product, [delivery] (juce::Image image) { delivery->add (image); }));
+    }
+
+    handles.erase (handles.begin() + 1, handles.end());
+    release.signal();
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return delivery->count() > 0; }));
+    velmarine_test::runMessageLoopFor (500);
+    EXPECT_EQ (delivery->count(), 1u);
+    EXPECT_EQ (services.getRequests().size(), 1u);
+}
+
+TEST (ProductImages, AStalledFetchEndsWithANullImage)
+{
+    LocalServices services;
+    Fault stalled;
+    stalled.stallAfterBytes = 10;
+    services.setFault (velmarine_services::Routes::images, stalled);
+
+    velmarine_utilities::TaskRunner runner ("Images");
+    auto product = productWithThumbnail (thumbnailURL (services.getBaseURL(), "TidewaterReverb"));
+    auto delivery = std::make_shared<Delivery>();
+    const auto handle
+        = downloadImageFromURL (runner, product, [delivery] (juce::Image image) { delivery->add (image); });
+
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return delivery->count() > 0; }, imageTransferTimeouts.stallMs + 5000));
+    EXPECT_FALSE (delivery->images[0].isValid());
+}
+
+TEST (ProductImages, CacheFilesStayInTheCacheFolderAndNeverShareANameByAccident)
+{
+    const auto folder = getImageCacheFolder();
+    EXPECT_EQ (
+        folder, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Velmarine Download Manager"));
+    EXPECT_EQ (getImageCacheFile ("TidewaterReverb"), folder.getChildFile ("TidewaterReverb"));
+    EXPECT_EQ (getImageCacheFile ("Tide-water_2.0"), folder.getChildFile ("Tide-water_2.0"));
+    EXPECT_EQ (getImageCacheFile (""), juce::File());
+
+    juce::StringArray names;
+
+    for (const auto* id : { "..", ".", "../../etc/passwd", "/etc/passwd", "a/b", "a_b", "a%2Fb", "~", "~root",
+             "$(touch pwned)", "..\\x", "line\nbreak", " ", "a/b#1", "a_b#1" })
+    {
+        const auto file = getImageCacheFile (id);
+        EXPECT_EQ (file.getParentDirectory(), folder) << id;
+        names.add (file.getFileName());
+    }
+
+    auto unique = names;
+    unique.removeDuplicates (false);
+    EXPECT_EQ (unique.size(), names.size()) << names.joinIntoString (" ");
+}
+
+TEST (ProductImages, CacheKeepsPicturesAndNeverWritesThroughALink)
+{
+    juce::Image picture (juce::Image::ARGB, 20, 10, true);
+    picture.setPixelAt (3, 4, juce::Colours::red);
+
+    ASSERT_TRUE (saveImageToCache ("TidewaterReverb", picture));
+    const auto loaded = loadImageFromCache ("TidewaterReverb");
+    ASSERT_TRUE (loaded.isValid());
+    EXPECT_EQ (loaded.getWidth(), 20);
+    EXPECT_EQ (loaded.getPixelAt (3, 4), juce::Colours::red);
+
+    // Someone has put a link where a product's picture goes: saving replaces the link itself.
+    velmarine_test::ScopedTemporaryFolder outside;
+    const auto victim = outside.getChildFile ("victim.txt");
+    ASSERT_TRUE (victim.replaceWithText ("precious"));
+    const auto place = getImageCacheFile ("DriftwoodDelay");
+    ASSERT_TRUE (victim.createSymbolicLink (place, true));
+
+    ASSERT_TRUE (saveImageToCache ("DriftwoodDelay", picture));
+    EXPECT_EQ (victim.loadFileAsString(), "precious");
+    EXPECT_FALSE (place.isSymbolicLink());
+    EXPECT_TRUE (loadImageFromCache ("DriftwoodDelay").isValid());
+}
+
+TEST (ProductImages, CacheFolderThatIsALinkIsNotUsed)
+{
+    velmarine_test::ScopedTemporaryFolder elsewhere;
+    ASSERT_TRUE (elsewhere.getFolder().createSymbolicLink (getImageCacheFolder(), true));
+
+    juce::Image picture (juce::Image::RGB, 4, 4, true);
+    EXPECT_FALSE (saveImageToCache ("TidewaterReverb", picture));
+    EXPECT_EQ (elsewhere.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}

@@ -1,0 +1,415 @@
+#include "downloads/DownloadManagerTestSupport.h"
+
+#include <services/LocalServices.h>
+
+using namespace velmarine_test;
+using velmarine_services::Fault;
+using velmarine_services::LocalServices;
+using velmarine_utilities::DownloadManager;
+using velmarine_utilities::ScopedServiceEndpoints;
+using velmarine_utilities::ServiceEndpoints;
+using velmarine_utilities::WarningBox;
+
+namespace
+{
+const juce::String accountPath = ServiceEndpoints::accountServicePath;
+const juce::String checkDetailsText = "Please check your username, password and internet connection and try again.";
+
+/** A panel in a window on the (virtual) screen, as the customer sees it, signing in to the local
+    services; every warning box shown is recorded. */
+class LoginTest : public testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (services.isRunning()); }
+
+    void TearDown() override
+    {
+        fixture.reset();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        runMessageLoopFor (20);
+    }
+
+    void openPanel (const juce::String& settingsXml = "<SETTINGS/>")
+    {
+        fixture = std::make_unique<PanelFixture> (settingsXml);
+        fixture->panel->addToDesktop (0);
+        fixture->panel->setVisible (true);
+
+        // The page settles (its editors take their texts) before the customer starts typing.
+        runMessageLoopUntil ([&] { return fixture->stateChanges == 2; });
+    }
+
+    DownloadManager& panel() { return *fixture->panel; }
+
+    juce::TextEditor& emailEditor() { return *findAllComponents<juce::TextEditor> (*fixture->getLoginPage()).at (0); }
+    juce::TextEditor& passwordEditor()
+    {
+        return *findAllComponents<juce::TextEditor> (*fixture->getLoginPage()).at (1);
+    }
+
+    void type (juce::TextEditor& editor, const juce::String& text)
+    {
+        editor.selectAll();
+        editor.insertTextAtCaret (text);
+    }
+
+    int countRequests (const juce::String& requestName) const
+    {
+        int count = 0;
+
+        for (const auto& request : services.getRequests())
+            for (const auto& field : request.getFormFields())
+                if (field.first == "request" && field.second == requestName)
+                    ++count;
+
+        return count;
+    }
+
+    bool waitForProducts()
+    {
+        return runMessageLoopUntil ([&] { return fixture->getDownloadsList() != nullptr; }, 10000);
+    }
+    bool waitForBox()
+    {
+        return runMessageLoopUntil ([&] { return ! boxes.empty(); }, 10000);
+    }
+
+    bool waitForForm()
+    {
+        return runMessageLoopUntil (
+            [&]
+            {
+                auto* page = fixture->getLoginPage();
+                return page != nullptr && ! page->isOverlayShown() && emailEditor().isVisible();
+            },
+            10000);
+    }
+
+    // Holds back the token check's answer, so that a test can change the services in between.
+    void delayNextAccountAnswer (int ms = 400)
+    {
+        Fault delay;
+        delay.delayMs = ms;
+        delay.times = 1;
+        services.setFault (accountPath, delay);
+    }
+
+    bool waitForRequest (const juce::String& requestName, int count = 1)
+    {
+        return runMessageLoopUntil ([&] { return countRequests (requestName) >= count; }, 10000);
+    }
+
+    // The account's token, stored as if the customer had signed in earlier.
+    juce::String storedSessionSettings()
+    {
+        const auto token = services.getAccountService().issueToken (account().email);
+        return "<SETTINGS email=\"" + account().email + "\" authToken=\"" + token + "\"/>";
+    }
+
+    // The account's products that have a download for this platform: the others are not listed.
+    int countLinuxProducts() const
+    {
+        int count = 0;
+
+        for (const auto& id : account().productIDs)
+            for (const auto& file : services.getCatalogue().findProduct (id)->files)
+                if (file.platform == "linuxURL" || file.platform == "linuxURL64")
+                {
+                    ++count;
+                    break;
+                }
+
+        return count;
+    }
+
+    const velmarine_services::CatalogueAccount& account() const { return services.getCatalogue().accounts.front(); }
+
+    LocalServices services;
+    ScopedServiceEndpoints endpoints { services.getEndpoints() };
+    std::vector<WarningBox> boxes;
+    WarningBox::ScopedObserver observer { [this] (const WarningBox& box) { boxes.push_back (box); } };
+    std::unique_ptr<PanelFixture> fixture;
+};
+
+juce::AlertWindow* findShownAlertWindow (const juce::String& title)
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* window = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            if (window->getName() == title && window->isShowing())
+                return window;
+
+    return nullptr;
+}
+} // namespace
+
+TEST_F (LoginTest, TypingTheAccountDetailsAndLoggingInShowsTheAccountsProducts)
+{
+    enum class Submit
+    {
+        returnInEmail,
+        returnInPassword,
+        loginButton
+    };
+
+    for (auto submit : { Submit::returnInEmail, Submit::returnInPassword, Submit::loginButton })
+    {
+        SCOPED_TRACE ((int) submit);
+        services.clearRequests();
+        openPanel();
+
+        type (emailEditor(), account().email);
+        type (passwordEditor(), account().password);
+
+        if (submit == Submit::loginButton)
+            findButton (panel(), "Login")->triggerClick();
+        else
+            (submit == Submit::returnInEmail ? emailEditor() : passwordEditor())
+                .keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+
+        ASSERT_TRUE (waitForProducts());
+
+        EXPECT_EQ (countRequests ("createAuthToken"), 1);
+        EXPECT_EQ (fixture->readSettingsAttribute ("email"), account().email);
+        EXPECT_TRUE (services.getAccountService().isTokenValid (fixture->readSettingsAttribute ("authToken")));
+
+        auto state = panel().createDownloadsState();
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (state->products.getNumChildren(), countLinuxProducts());
+        EXPECT_TRUE (findButton (panel(), "Logout")->isVisible());
+        EXPECT_TRUE (boxes.empty());
+    }
+}
+
+TEST_F (LoginTest, AStoredValidTokenShowsTheProductsWithoutTyping)
+{
+    openPanel (storedSessionSettings());
+    passwordEditor().setText ({});
+    panel().attemptLogin();
+
+    ASSERT_TRUE (waitForProducts());
+    EXPECT_EQ (countRequests ("createAuthToken"), 0);
+    EXPECT_EQ (countRequests ("getDownloadableProducts"), 1);
+    EXPECT_TRUE (boxes.empty());
+}
+
+TEST_F (LoginTest, AWrongPasswordShowsTheServicesTextAndKeepsTheForm)
+{
+    openPanel();
+    type (emailEditor(), account().email);
+    type (passwordEditor(), "wrong password");
+    findButton (panel(), "Login")->triggerClick();
+
+    ASSERT_TRUE (waitForBox());
+    EXPECT_EQ (boxes.front().title, "Unable to Log In");
+    EXPECT_EQ (boxes.front().message, velmarine_services::AccountService::loginFailedText);
+    EXPECT_NE (findShownAlertWindow ("Unable to Log In"), nullptr);
+
+    ASSERT_TRUE (waitForForm());
+    EXPECT_EQ (passwordEditor().getText(), "wrong password");
+    EXPECT_EQ (fixture->readSettingsAttribute ("authToken"), "");
+    EXPECT_EQ (boxes.size(), 1u);
+}
+
+TEST_F (LoginTest, AnExpiredTokenWithoutAPasswordReturnsToTheFormSilently)
+{
+    const auto settings = storedSessionSettings();
+    openPanel (settings);
+    services.getAccountService().expireToken (fixture->readSettingsAttribute ("authToken"));
+    passwordEditor().setText ({});
+
+    panel().attemptLogin();
+    EXPECT_EQ (panel().getStatus(), 1);
+    ASSERT_TRUE (waitForRequest ("refreshAuthToken"));
+    ASSERT_TRUE (waitForForm());
+
+    runMessageLoopFor (200);
+    EXPECT_EQ (countRequests ("createAuthToken"), 0);
+    EXPECT_TRUE (boxes.empty());
+    EXPECT_EQ (panel().getStatus(), 2);
+}
+
+TEST_F (LoginTest, AProductListErrorShowsUnableToFindDownloadsWithTheServicesText)
+{
+    openPanel (storedSessionSettings());
+    services.getAccountService().setProductListError (account().email, "Locked");
+    panel().attemptLogin();
+
+    ASSERT_TRUE (waitForBox());
+    EXPECT_EQ (boxes.front().title, "Unable to Find Downloads");
+    EXPECT_EQ (boxes.front().message, "There was a problem finding available downloads. Locked");
+    EXPECT_NE (findShownAlertWindow ("Unable to Find Downloads"), nullptr);
+    EXPECT_TRUE (waitForForm());
+    EXPECT_EQ (fixture->getDownloadsList(), nullptr);
+}
+
+TEST_F (LoginTest, AnEmptyOrNonXmlProductListShowsTheDefaultText)
+{
+    for (const std::string answer : { "", "Service unavailable", "ERROR: no product list" })
+    {
+        SCOPED_TRACE (answer);
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        boxes.clear();
+        openPanel (storedSessionSettings());
+
+        delayNextAccountAnswer();
+        panel().attemptLogin();
+        ASSERT_TRUE (waitForRequest ("refreshAuthToken"));
+
+        Fault spoiled;
+        spoiled.body = answer;
+        spoiled.times = 1;
+        services.setFault (accountPath, spoiled);
+
+        ASSERT_TRUE (waitForBox());
+        EXPECT_EQ (boxes.front().title, "Unable to Find Downloads");
+        EXPECT_EQ (boxes.front().message, "There was a problem finding available downloads. " + checkDetailsText);
+        EXPECT_TRUE (waitForForm());
+        services.clearRequests();
+    }
+}
+
+// A login that cannot open a session fails once with the default text, instead of logging in
+// again and again: a token answer without a token, or a token that fails its check right after
+// the login (no STATUS answer: every check fails).
+TEST_F (LoginTest, ALoginThatOpensNoSessionIsReportedOnce)
+{
+    const struct
+    {
+        const char* tokenAnswer;
+        int tokenChecks;
+        const char* storedToken;
+    } cases[] = {
+        { R"(<TOKEN token=""/>)", 1, "" },
+        { R"(<TOKEN token="T-rejected"/>)", 2, "T-rejected" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.tokenAnswer);
+        boxes.clear();
+        services.clearRequests();
+        openPanel();
+
+        Fault answer;
+        answer.body = c.tokenAnswer;
+        services.setFault (accountPath, answer);
+
+        type (emailEditor(), account().email);
+        type (passwordEditor(), account().password);
+        findButton (panel(), "Login")->triggerClick();
+
+        ASSERT_TRUE (waitForBox());
+        ASSERT_TRUE (waitForForm());
+        runMessageLoopFor (500);
+
+        EXPECT_EQ (countRequests ("createAuthToken"), 1);
+        EXPECT_EQ (countRequests ("refreshAuthToken"), c.tokenChecks);
+        ASSERT_EQ (boxes.size(), 1u);
+        EXPECT_EQ (boxes.front().title, "Unable to Log In");
+        EXPECT_EQ (boxes.front().message, checkDetailsText);
+        EXPECT_EQ (fixture->readSettingsAttribute ("authToken"), c.storedToken);
+    }
+}
+
+TEST_F (LoginTest, OverlappingAttemptsKeepTheOverlayUpUntilBothEndAndShowOneList)
+{
+    openPanel (storedSessionSettings());
+    panel().attemptLogin();
+    panel().attemptLogin();
+
+    ASSERT_TRUE (waitForProducts());
+    ASSERT_TRUE (waitForRequest ("getDownloadableProducts", 2));
+    runMessageLoopFor (300);
+
+    EXPECT_EQ (fixture->getLoginPage(), nullptr);
+    ASSERT_NE (fixture->getDownloadsList(), nullptr);
+    EXPECT_EQ (fixture->getDownloadsList()->getListBox().getModel(), fixture->getDownloadsList());
+    EXPECT_TRUE (boxes.empty());
+}
+
+TEST_F (LoginTest, StatusFollowsThePageAndTheProducts)
+{
+    openPanel (storedSessionSettings());
+    runMessageLoopFor (50);
+    EXPECT_EQ (panel().getStatus(), 2);
+
+    delayNextAccountAnswer();
+    panel().attemptLogin();
+    EXPECT_EQ (panel().getStatus(), 1);
+    ASSERT_TRUE (waitForProducts());
+
+    // All products are new; only a revision of one would not count without the toggle.
+    EXPECT_EQ (panel().getStatus(), 4);
+    panel().ignoreAllUpdates (false);
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return panel().getStatus() == 5; }));
+
+    auto withoutInternet = services.getEndpoints();
+    withoutInternet.internetProbes = juce::StringArray (services.getRefusedBaseURL() + "/probe/1");
+    const ScopedServiceEndpoints noInternet (withoutInternet);
+    EXPECT_EQ (panel().getStatus(), 0);
+}
+
+TEST_F (LoginTest, RevisionsCountForTheStatusOnlyWhenTheCustomerAskedForThem)
+{
+    openPanel (R"(<SETTINGS downloaded="A|1.0.0"/>)");
+    ASSERT_NE (fixture->showProducts (makeProductsXml ({ { "A", "A", "1.0.1" } })), nullptr);
+    EXPECT_EQ (panel().getStatus(), 5);
+
+    findButton (panel(), "Notify of minor updates")->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (panel().getStatus(), 4);
+}
+
+// The internet check behind the status may run on the message thread: silent probes hold it up
+// for a few seconds at most, never minutes.
+TEST_F (LoginTest, StatusOnTheMessageThreadReturnsWhileEveryProbeIsSilent)
+{
+    openPanel();
+
+    Fault silent;
+    silent.delayMs = 120000;
+    services.setFault ("/probe/", silent);
+
+    const auto started = juce::Time::getMillisecondCounter();
+    EXPECT_EQ (panel().getStatus(), 0);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 40000u);
+}
+
+// Destroying the panel while a check or a fetch is under way: the late answers find nothing to
+// touch (checked by AddressSanitizer and ThreadSanitizer in build/asan and build/tsan).
+TEST_F (LoginTest, DestroyingThePanelDuringATokenCheckDropsItsResult)
+{
+    openPanel (storedSessionSettings());
+    delayNextAccountAnswer (300);
+    panel().attemptLogin();
+    ASSERT_TRUE (waitForRequest ("refreshAuthToken"));
+
+    fixture.reset();
+    runMessageLoopFor (800);
+
+    EXPECT_EQ (countRequests ("getDownloadableProducts"), 0);
+    EXPECT_TRUE (boxes.empty());
+}
+
+TEST_F (LoginTest, DestroyingThePanelDuringAProductFetchStopsTheRead)
+{
+    openPanel (storedSessionSettings());
+    delayNextAccountAnswer();
+    panel().attemptLogin();
+    ASSERT_TRUE (waitForRequest ("refreshAuthToken"));
+
+    Fault stalled;
+    stalled.stallAfterBytes = 64;
+    stalled.times = 1;
+    services.setFault (accountPath, stalled);
+    ASSERT_TRUE (waitForRequest ("getDownloadableProducts"));
+
+    int statesCreated = 0;
+    panel().onDownloadsStateCreated = [&] (velmarine_utilities::DownloadsState&) { ++statesCreated; };
+    runMessageLoopFor (100);
+    fixture.reset();
+
+    services.clearFaults(); // releases the stalled answer
+    runMessageLoopFor (800);
+    EXPECT_EQ (statesCreated, 0);
+    EXPECT_TRUE (boxes.empty());
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+namespace velmarine_utilities
+{
+/** The library's ready-made account panel: a login page until the account's product list has
+    arrived, then the products the account may download with a Logout button and a "Notify of
+    minor updates" toggle. It tells its owner about every change through one callback and answers
+    a small status code. */
+class DownloadManager : public juce::Component
+{
+public:
+    /** What the panel shows after login; the products list is the only mode. */
+    enum class Mode
+    {
+        downloadsList = 0
+    };
+
+    class LoginPage;
+    class DownloadsList;
+    struct LookAndFeelMethods;
+
+    DownloadManager (Mode mode, const juce::File& settingsFile, const juce::String& defaultEmail,
+        std::function<void()> onStateChanged, const juce::String& loginMessage);
+    ~DownloadManager() override;
+
+    /** Called on the message thread with each new downloads state right after it is made. */
+    std::function<void (DownloadsState&)> onDownloadsStateCreated;
+
+    /** Shows a fresh login page, dropping the products; does nothing while a page is shown. */
+    void createAndShowLoginPage (const juce::String& message);
+
+    /** Starts a login attempt on the page; does nothing while the products are shown. */
+    void attemptLogin();
+
+    /** Removes the stored session token and shows the login page. */
+    void logout();
+
+    /** Turns a product-list document into the panel's downloads state and list (message thread;
+        the list appears in a later message). */
+    void createDownloadsList (std::unique_ptr<juce::XmlElement> productsXml);
+
+    /** A new state on the panel's settings file and products, or null while there are none. */
+    std::unique_ptr<DownloadsState> createDownloadsState();
+
+    /** Records a downloaded version, on the panel's state or, without one, straight in the file. */
+    void setDownloadedVersion (const juce::String& productID, const juce::String& version);
+
+    /** Marks every available update as ignored (nothing while there are no products). */
+    void ignoreAllUpdates (bool majorAndMinorOnly);
+
+    /** 0 nothing to report, 1 checking the stored token, 2 waiting for the customer, 3 busy or
+        token valid, 4 products shown with an update, 5 products shown without one. The internet
+        check behind 0, 2 and 5 blocks the calling thread for a few seconds at most. */
+    int getStatus();
+
+    void setSearchText (const juce::String& text);
+    void setProductFilter (std::function<bool (const juce::ValueTree&)> filter);
+    void setDownloadAction (std::function<void (DownloadsState&, const juce::ValueTree&)> action);
+    void setLogoutButtonText (const juce::String& text);
+
+    /** Shows a Close button with this text while onClose is set. */
+    void setCloseButton (std::function<void()> onClose, const juce::String& buttonText);
+
+    void lookAndFeelChanged() override;
+    void resized() override;
+
+private:
+    void showDownloadsList (juce::ValueTree products);
+
+    Mode mode;
+    juce::File settingsFile;
+    juce::String defaultEmail;
+    juce::String loginMessage;
+    juce::LookAndFeel_V4 lookAndFeel { juce::LookAndFeel_V4::getMidnightColourScheme() };
+    std::function<void()> onStateChanged;
+    std::function<bool (const juce::ValueTree&)> productFilter;
+    std::unique_ptr<LoginPage> loginPage;
+    std::function<void (DownloadsState&, const juce::ValueTree&)> downloadAction;
+    std::unique_ptr<DownloadsState> downloadsState;
+    std::unique_ptr<DownloadsList> downloadsList;
+    juce::TextButton logoutButton { "Logout" };
+    juce::TextButton closeButton { "Close" };
+    juce::ToggleButton notifyToggle { "Notify of minor updates" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadManager)
+};
+} // namespace velmarine_utilities

@@ -1,0 +1,328 @@
+namespace velmarine_utilities
+{
+namespace
+{
+const juce::String checkDetailsText = "Please check your username, password and internet connection and try again.";
+const juce::String errorAnswerPrefix = "ERROR=";
+
+constexpr int keyCodeReturn = 13;
+} // namespace
+
+//==============================================================================
+DownloadManager::LoginPage::Overlay::Overlay()
+{
+    label.setText (juce::String ("Contacting Marketplace") + "...", juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centredTop);
+
+    addAndMakeVisible (spinner);
+    addAndMakeVisible (label);
+}
+
+void DownloadManager::LoginPage::Overlay::resized()
+{
+    constexpr int spinnerSize = 40;
+    spinner.setBounds ((getWidth() - spinnerSize) / 2, (getHeight() - spinnerSize) / 2, spinnerSize, spinnerSize);
+
+    const auto labelTop = getHeight() / 2 + 55;
+    label.setBounds (0, labelTop, getWidth(), juce::jmax (getHeight() - labelTop, 0));
+}
+
+//==============================================================================
+DownloadManager::LoginPage::ScopedWaiter::ScopedWaiter (LoginPage& pageToWaitFor)
+    : page (&pageToWaitFor)
+{
+    post (page, +1);
+}
+
+DownloadManager::LoginPage::ScopedWaiter::ScopedWaiter (const ScopedWaiter& other)
+    : page (other.page)
+{
+    post (page, +1);
+}
+
+DownloadManager::LoginPage::ScopedWaiter::~ScopedWaiter()
+{
+    post (page, -1);
+}
+
+void DownloadManager::LoginPage::ScopedWaiter::post (juce::Component::SafePointer<LoginPage> pageToChange, int change)
+{
+    // Only the message thread looks at the page: a worker merely passes the reference on.
+    juce::MessageManager::callAsync (
+        [pageToChange, change]
+        {
+            if (auto* p = pageToChange.getComponent())
+                p->changeWaitCount (change);
+        });
+}
+
+//==============================================================================
+DownloadManager::LoginPage::LoginPage (const juce::File& settingsFile,
+    std::function<void (std::unique_ptr<juce::XmlElement>)> onProductsReceivedToUse, const juce::String& defaultEmail,
+    const juce::String& message, std::function<void()>& onStateChangedToUse)
+    : authorisationState (settingsFile)
+    , onProductsReceived (std::move (onProductsReceivedToUse))
+    , messageLabel ({}, "Login with your Marketplace account details to see available downloads")
+    , onStateChanged (onStateChangedToUse)
+{
+    addAndMakeVisible (messageLabel);
+    addAndMakeVisible (emailEditor);
+    addAndMakeVisible (passwordEditor);
+    addAndMakeVisible (loginButton);
+    addAndMakeVisible (overlay);
+
+    applyEditorColours();
+
+    const auto storedEmail = authorisationState.getEmail();
+    emailEditor.setText (storedEmail.isNotEmpty() ? storedEmail : defaultEmail, true);
+    passwordEditor.setPasswordCharacter ((juce::juce_wchar) 0x2022);
+
+    messageLabel.setJustificationType (juce::Justification::centredBottom);
+    messageLabel.setMinimumHorizontalScale (0.9f);
+
+    if (message.isNotEmpty())
+        messageLabel.setText (message, juce::dontSendNotification);
+
+    loginButton.onClick = [this] { attemptLoginAsync(); };
+    emailEditor.onReturnKey = [this] { loginButton.triggerClick(); };
+    passwordEditor.onReturnKey = [this] { loginButton.triggerClick(); };
+
+    changeWaitCount (-1);
+}
+
+DownloadManager::LoginPage::~LoginPage()
+{
+    *pageExists = false;
+}
+
+void DownloadManager::LoginPage::attemptLoginAsync()
+{
+    startTokenCheck (false);
+}
+
+void DownloadManager::LoginPage::startTokenCheck (bool afterLogin)
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const ScopedWaiter waiter (*this);
+    const juce::Component::SafePointer<LoginPage> safePage (this);
+
+    checkingToken = true;
+    notifyStateChanged();
+
+    authorisationState.isAuthorisationTokenValid (
+        [safePage, waiter, afterLogin] (bool valid)
+        {
+            juce::MessageManager::callAsync (
+                [safePage, waiter, afterLogin, valid]
+                {
+                    if (auto* page = safePage.getComponent())
+                        page->handleTokenCheck (valid, afterLogin, waiter);
+                });
+        });
+}
+
+void DownloadManager::LoginPage::handleTokenCheck (bool valid, bool afterLogin, const ScopedWaiter& waiter)
+{
+    checkingToken = false;
+    tokenValid = valid;
+
+    juce::MessageManager::callAsync (
+        [safePage = juce::Component::SafePointer<LoginPage> (this)]
+        {
+            if (auto* page = safePage.getComponent())
+                page->notifyStateChanged();
+        });
+
+    if (valid)
+    {
+        getListOfProductsAsync();
+        return;
+    }
+
+    // The service has just handed out this token: logging in again would only go round in circles.
+    if (afterLogin)
+    {
+        showLoginFailure ({});
+        return;
+    }
+
+    const auto email = emailEditor.getText();
+    const auto password = passwordEditor.getText();
+    if (email.isEmpty() || password.isEmpty())
+        return;
+
+    callFunctionOnThread (
+        [safePage = juce::Component::SafePointer<LoginPage> (this), waiter, email, password]
+        {
+            const auto result = AppRequests::createAuthToken (email, password);
+
+            juce::MessageManager::callAsync (
+                [safePage, waiter, email, result]
+                {
+                    auto* page = safePage.getComponent();
+
+                    if (page == nullptr)
+                        return;
+
+                    // A token the service did not fill in cannot open a session.
+                    if (result.success && result.tokenOrError.isNotEmpty())
+                        page->handleLoginSuccess (email, result.tokenOrError);
+                    else
+                        page->showLoginFailure (result.success ? juce::String() : result.tokenOrError);
+                });
+        });
+}
+
+void DownloadManager::LoginPage::handleLoginSuccess (const juce::String& email, const juce::String& token)
+{
+    authorisationState.setEmail (email);
+    authorisationState.setAuthToken (token);
+    startTokenCheck (true);
+}
+
+void DownloadManager::LoginPage::showLoginFailure (const juce::String& failureText)
+{
+    if (! isShowing())
+        return;
+
+    WarningBox { "Unable to Log In", failureText.isNotEmpty() ? juce::translate (failureText) : checkDetailsText }
+        .showAsync();
+}
+
+void DownloadManager::LoginPage::getListOfProductsAsync()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    const auto token = authorisationState.getAuthToken();
+    const ScopedWaiter waiter (*this);
+    const juce::Component::SafePointer<LoginPage> safePage (this);
+
+    readInputStreamAsync ([token] { return AppRequests::getDownloadableProducts (token); },
+        [safePage, waiter] (juce::MemoryBlock& data)
+        {
+            const auto answer = data.toString();
+            std::shared_ptr<juce::XmlElement> productsXml = juce::parseXML (answer);
+
+            juce::MessageManager::callAsync (
+                [safePage, waiter, answer, productsXml]
+                {
+                    auto* page = safePage.getComponent();
+
+                    if (page == nullptr)
+                        return;
+
+                    page->handleProductAnswer (productsXml != nullptr
+                            ? std::make_unique<juce::XmlElement> (std::move (*productsXml))
+                            : nullptr,
+                        answer);
+                });
+        },
+        [exists = pageExists] (float) { return exists->load(); });
+}
+
+void DownloadManager::LoginPage::handleProductAnswer (
+    std::unique_ptr<juce::XmlElement> productsXml, const juce::String& answer)
+{
+    if (productsXml != nullptr)
+    {
+        onProductsReceived (std::move (productsXml));
+        return;
+    }
+
+    if (! isShowing())
+        return;
+
+    const auto detail = answer.startsWith (errorAnswerPrefix)
+        ? answer.fromFirstOccurrenceOf (errorAnswerPrefix, false, false)
+        : checkDetailsText;
+
+    WarningBox { "Unable to Find Downloads", "There was a problem finding available downloads. " + detail }.showAsync();
+}
+
+void DownloadManager::LoginPage::changeWaitCount (int change)
+{
+    const auto overlayWasVisible = overlay.isVisible();
+    waitCount = juce::jmax (waitCount + change, 0);
+    const auto waiting = waitCount > 0;
+
+    for (auto* control :
+        std::initializer_list<juce::Component*> { &messageLabel, &emailEditor, &passwordEditor, &loginButton })
+        control->setVisible (! waiting);
+
+    overlay.setVisible (waiting);
+    repaint();
+
+    if (overlay.isVisible() != overlayWasVisible)
+        notifyStateChanged();
+}
+
+void DownloadManager::LoginPage::notifyStateChanged()
+{
+    if (onStateChanged)
+        onStateChanged();
+}
+
+void DownloadManager::LoginPage::applyEditorColours()
+{
+    const auto background = findColour (juce::TextEditor::backgroundColourId);
+    const auto textColour = background.contrasting (1.0f);
+    const auto hintColour = background.contrasting (0.5f);
+
+    for (auto* editor : { &emailEditor, &passwordEditor })
+    {
+        editor->setColour (juce::TextEditor::textColourId, textColour);
+        editor->applyColourToAllText (textColour);
+    }
+
+    emailEditor.setTextToShowWhenEmpty ("Email Address", hintColour);
+    passwordEditor.setTextToShowWhenEmpty ("Password", hintColour);
+}
+
+void DownloadManager::LoginPage::lookAndFeelChanged()
+{
+    applyEditorColours();
+}
+
+bool DownloadManager::LoginPage::keyPressed (const juce::KeyPress& key)
+{
+    if (key.getKeyCode() != keyCodeReturn)
+        return false;
+
+    attemptLoginAsync();
+    return true;
+}
+
+void DownloadManager::LoginPage::resized()
+{
+    const juce::Font editorFont (juce::Font::getDefaultTypefaceForFont (
+        juce::Font (juce::Font::getDefaultSansSerifFontName(), juce::Font::getDefaultStyle(), 14.0f)));
+
+    for (auto* editor : { &emailEditor, &passwordEditor })
+        editor->applyFontToAllText (editorFont.withHeight (14.0f));
+
+    auto area = getLocalBounds().reduced (4);
+    overlay.setBounds (area);
+
+    const auto columnWidth = juce::jmin (area.getWidth(), 450);
+    const auto columnX = area.getX() + (area.getWidth() - columnWidth) / 2;
+
+    const auto blockHeight = juce::jmin (area.getHeight(), 100);
+    auto block
+        = juce::Rectangle<int> (columnX, area.getY() + (area.getHeight() - blockHeight) / 2, columnWidth, blockHeight);
+
+    auto buttonRow = block.removeFromBottom (juce::jmin (area.getHeight(), 24));
+    const auto buttonWidth = juce::jmin (area.getWidth(), 80);
+    loginButton.setBounds (columnX + columnWidth - buttonWidth, buttonRow.getY(), buttonWidth, buttonRow.getHeight());
+
+    const auto passwordRow = block.removeFromBottom (juce::jmin (block.getHeight(), 28));
+    passwordEditor.setBounds (passwordRow.withHeight (juce::jmax (passwordRow.getHeight() - 4, 0)));
+
+    const auto emailRow = block.removeFromBottom (juce::jmin (block.getHeight(), 28));
+    emailEditor.setBounds (emailRow.withHeight (juce::jmax (emailRow.getHeight() - 4, 0)));
+
+    const auto labelWidth = juce::jmax (getWidth() - 8, 0);
+    messageLabel.setBounds (
+        columnX + (columnWidth - labelWidth) / 2, 4, labelWidth, juce::jmax (emailRow.getY() - 8, 0));
+}
+} // namespace velmarine_utilities

@@ -1,0 +1,94 @@
+#pragma once
+
+namespace velmarine_utilities
+{
+/** The panel's account login form. It first checks the stored session token; without a valid one
+    it logs in with the typed e-mail and password, stores the new token and checks again; with a
+    valid token it fetches the account's product list and hands the parsed document on. While
+    network work is under way a wait overlay covers the form.
+
+    Workers only talk to the network and parse: every step that touches the page, its editors or
+    its settings runs on the message thread, and is dropped there once the page is gone. */
+class DownloadManager::LoginPage : public juce::Component
+{
+public:
+    LoginPage (const juce::File& settingsFile,
+        std::function<void (std::unique_ptr<juce::XmlElement>)> onProductsReceived, const juce::String& defaultEmail,
+        const juce::String& message, std::function<void()>& onStateChanged);
+    ~LoginPage() override;
+
+    /** Checks the stored token, logging in with the form's texts when it is not valid (message
+        thread). */
+    void attemptLoginAsync();
+
+    /** Fetches the product list with the stored token (message thread). */
+    void getListOfProductsAsync();
+
+    bool isCheckingToken() const noexcept { return checkingToken; }
+    bool isTokenValid() const noexcept { return tokenValid; }
+    bool isOverlayShown() const noexcept { return overlay.isVisible(); }
+
+    void lookAndFeelChanged() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void resized() override;
+
+private:
+    /** The spinner and "Contacting Marketplace..." shown over the page while it waits. */
+    class Overlay : public juce::Component
+    {
+    public:
+        Overlay();
+        void resized() override;
+
+    private:
+        SpinningWaitComponent spinner { juce::Colour::greyLevel (0.5f) };
+        juce::Label label;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Overlay)
+    };
+
+    /** Marks work in progress for as long as it (or a copy) lives: each one raises the page's
+        wait count by one on the message thread, and lowers it again when it goes. Made on the
+        message thread; copied and destroyed on any thread. */
+    class ScopedWaiter
+    {
+    public:
+        explicit ScopedWaiter (LoginPage& page);
+        ScopedWaiter (const ScopedWaiter& other);
+        ~ScopedWaiter();
+
+        ScopedWaiter& operator= (const ScopedWaiter&) = delete;
+
+    private:
+        static void post (juce::Component::SafePointer<LoginPage> page, int change);
+
+        juce::Component::SafePointer<LoginPage> page;
+    };
+
+    void startTokenCheck (bool afterLogin);
+    void handleTokenCheck (bool valid, bool afterLogin, const ScopedWaiter& waiter);
+    void handleLoginSuccess (const juce::String& email, const juce::String& token);
+    void showLoginFailure (const juce::String& failureText);
+    void handleProductAnswer (std::unique_ptr<juce::XmlElement> productsXml, const juce::String& answer);
+    void changeWaitCount (int change);
+    void applyEditorColours();
+    void notifyStateChanged();
+
+    AuthorisationState authorisationState;
+    std::function<void (std::unique_ptr<juce::XmlElement>)> onProductsReceived;
+    juce::Label messageLabel;
+    juce::TextEditor emailEditor;
+    juce::TextEditor passwordEditor;
+    juce::TextButton loginButton { "Login" };
+    Overlay overlay;
+    int waitCount = 0;
+    std::atomic<bool> checkingToken { false };
+    std::atomic<bool> tokenValid { false };
+    std::function<void()>& onStateChanged;
+
+    // Read by the product fetch's worker, which must not look at the page itself.
+    std::shared_ptr<std::atomic<bool>> pageExists = std::make_shared<std::atomic<bool>> (true);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoginPage)
+};
+} // namespace velmarine_utilities
