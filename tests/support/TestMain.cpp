@@ -41,7 +41,20 @@ void keepX11LoadedForTheLeakChecker()
     dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
 #endif
 }
+} // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// Debian's cpp-httplib, which the local services run on, is a shared library built without the
+// thread sanitizer: its own synchronisation is partly unseen, so the memory functions it calls are
+// reported as racing between its worker threads, with none of our code on either side.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+#endif
+
+namespace
+{
 /** Turns a JUCE assertion into a test failure; after the tests (the leak detector runs at exit) it
     ends the process with an error, so the run still fails. */
 class AssertionLogger final : public juce::Logger
