@@ -329,3 +329,36 @@ TEST_F (DownloadsStateTest, AVersionAnotherProcessJustRecordedIsKept)
     EXPECT_EQ (VersionList::fromText (readListFromFile (IDs::downloaded)), all);
     EXPECT_EQ (state->getProduct ("theirs")[IDs::downloadedVersion].toString(), "2");
 }
+
+TEST_F (DownloadsStateTest, TwoProcessesRecordingAtOnceLoseNoVersion)
+{
+    constexpr int count = 150;
+    DownloadsState state (settingsFile, makeProducts ({}));
+
+    const auto goFile = folder.getChildFile ("go");
+    juce::ChildProcess recorder;
+    ASSERT_TRUE (recorder.start (juce::StringArray { VELMARINE_VERSION_RECORDER, settingsFile.getFullPathName(),
+                                     "theirs", juce::String (count), goFile.getFullPathName() },
+        juce::ChildProcess::wantStdErr));
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil (
+        [&] { return juce::File (goFile.getFullPathName() + ".ready").exists(); }, 20000));
+
+    goFile.create();
+
+    for (int i = 0; i < count; ++i)
+        state.setDownloadedVersion ("mine" + juce::String (i), "1");
+
+    ASSERT_TRUE (recorder.waitForProcessToFinish (20000));
+    ASSERT_EQ (recorder.getExitCode(), 0u) << recorder.readAllProcessOutput();
+
+    const auto recorded = VersionList::fromText (readListFromFile (IDs::downloaded));
+    juce::StringArray lost;
+
+    for (int i = 0; i < count; ++i)
+        for (const auto* owner : { "mine", "theirs" })
+            if (recorded.count ((owner + juce::String (i)).toStdString()) == 0)
+                lost.add (owner + juce::String (i));
+
+    EXPECT_TRUE (lost.isEmpty()) << "lost: " << lost.joinIntoString (" ");
+    EXPECT_EQ (recorded.size(), (size_t) count * 2);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace
@@ -31,6 +32,29 @@ void enterSandbox()
     setenv ("TMPDIR", tmp.c_str(), 1);
 }
 
+// The framework unloads the X11 library at shutdown, before the leak checker of an address-
+// sanitizer build runs; what the library keeps for the life of the process (its input-method
+// state, once a window has had the focus) would then be reported as leaks from an unnamed module.
+void keepX11LoadedForTheLeakChecker()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
+#endif
+}
+} // namespace
+
+#if defined(__SANITIZE_THREAD__)
+// Debian's cpp-httplib, which the local services run on, is a shared library built without the
+// thread sanitizer: its own synchronisation is partly unseen, so the memory functions it calls are
+// reported as racing between its worker threads, with none of our code on either side.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "called_from_lib:libcpp-httplib.so\n";
+}
+#endif
+
+namespace
+{
 /** Turns a JUCE assertion into a test failure; after the tests (the leak detector runs at exit) it
     ends the process with an error, so the run still fails. */
 class AssertionLogger final : public juce::Logger
@@ -65,6 +89,7 @@ int main (int argc, char** argv)
 {
     testing::InitGoogleTest (&argc, argv);
     enterSandbox();
+    keepX11LoadedForTheLeakChecker();
 
     // Deliberately never deleted: assertions from static destructors must still reach it.
     auto* logger = new AssertionLogger();

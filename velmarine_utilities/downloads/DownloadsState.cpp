@@ -252,24 +252,23 @@ VersionList::Map DownloadsState::readVersionList (const juce::Identifier& listPr
     return VersionList::fromText (settings->getProperty (listProperty).toString());
 }
 
-void DownloadsState::writeVersionList (const VersionList::Map& versions, const juce::Identifier& listProperty)
-{
-    settings->setProperty (listProperty, VersionList::toText (versions));
-}
-
 void DownloadsState::setVersion (
     const juce::Identifier& listProperty, const juce::String& productID, const juce::String& version)
 {
-    auto versions = readVersionList (listProperty);
-
     // Another process may have recorded versions that these settings have not reloaded yet; the
-    // whole list is written back, so what the file holds now is kept (it is the newer record).
-    if (const auto onDisk = juce::parseXML (authorisationState.getSettingsFile()))
-        for (const auto& [id, recorded] : VersionList::fromText (onDisk->getStringAttribute (listProperty)))
-            versions[id] = recorded;
+    // whole list is written back, so what the file holds is kept (it is the newer record). Read
+    // and written under the file's lock, so that no record lands in between.
+    settings->changeProperty (listProperty,
+        [&] (const juce::var& onDisk)
+        {
+            auto versions = readVersionList (listProperty);
 
-    versions[productID.toStdString()] = version.toStdString();
-    writeVersionList (versions, listProperty);
+            for (const auto& [id, recorded] : VersionList::fromText (onDisk.toString()))
+                versions[id] = recorded;
+
+            versions[productID.toStdString()] = version.toStdString();
+            return VersionList::toText (versions);
+        });
 }
 
 void DownloadsState::applyVersionList (const juce::Identifier& listProperty, const juce::Identifier& productProperty)

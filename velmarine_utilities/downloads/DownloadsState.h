@@ -87,7 +87,6 @@ private:
     juce::ValueTree settingsState;
 
     VersionList::Map readVersionList (const juce::Identifier& listProperty);
-    void writeVersionList (const VersionList::Map& versions, const juce::Identifier& listProperty);
     void setVersion (const juce::Identifier& listProperty, const juce::String& productID, const juce::String& version);
     void applyVersionList (const juce::Identifier& listProperty, const juce::Identifier& productProperty);
     void applyVersionLists();

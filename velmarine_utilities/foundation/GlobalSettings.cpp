@@ -359,6 +359,13 @@ void GlobalSettings::removeProperty (const juce::Identifier& name)
     shared->state.removeProperty (name, nullptr);
 }
 
+void GlobalSettings::changeProperty (
+    const juce::Identifier& name, const std::function<juce::var (const juce::var& onDisk)>& change)
+{
+    const SharedFile::Locked locked (*shared);
+    shared->state.setProperty (name, change (readDisk (shared->file).tree[name]), nullptr);
+}
+
 juce::ValueTree GlobalSettings::getState()
 {
     return shared->state;

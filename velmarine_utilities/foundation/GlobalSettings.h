@@ -29,6 +29,12 @@ public:
     /** Removes the property; the file is written when it existed. */
     void removeProperty (const juce::Identifier& name);
 
+    /** Sets the property to what `change` makes of the value the file holds now (void when the
+        file lacks it or cannot be read), all under the inter-process lock: a value that stands
+        for many records (a list) then keeps what another process wrote a moment before. */
+    void changeProperty (
+        const juce::Identifier& name, const std::function<juce::var (const juce::var& onDisk)>& change);
+
     /** The settings tree itself (shared, not a copy): changes made through it are saved too.
         The tree is not guarded: code that uses it from several threads serialises its calls. */
     juce::ValueTree getState();
