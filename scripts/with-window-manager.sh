@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Runs a command on the current X display with a window manager beside it, as on a desktop: the
-# framework's windows need one (without it no window can be shown on a bare Xvfb display).
+# Runs a command on the current X display with a window manager beside it, as on a desktop. The
+# framework's windows need one: it only looks up the window-manager atoms (WM_STATE,
+# _NET_WM_STATE, ...), and on a bare Xvfb display they do not exist, so showing a window fails.
 set -euo pipefail
 
-twm -f "$(dirname "$0")/twmrc" >/dev/null 2>&1 &
+openbox >/dev/null 2>&1 &
 wm=$!
 trap 'kill $wm 2>/dev/null || true' EXIT
 
-# twm takes the root window within moments; wait until it answers on the display.
-for _ in $(seq 50); do
-    xprop -root >/dev/null 2>&1 && ps -p $wm >/dev/null && break
+# Ready once it has announced itself on the root window.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    kill -0 $wm 2>/dev/null || { echo "the window manager did not start" >&2; exit 1; }
     sleep 0.1
 done
-sleep 0.3
 
 "$@"

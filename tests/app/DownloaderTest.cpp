@@ -15,13 +15,16 @@ using velmarine_test::runMessageLoopUntil;
 
 namespace
 {
-// What one download's completion said, and the handle's progress as the completion saw it.
+// What one download's completion said. The task publishes its last progress before it completes,
+// so once the completion has been seen its handle shows the progress the download ended with.
 struct Completion
 {
     std::atomic<bool> called { false };
     std::atomic<bool> success { false };
     std::atomic<int> calls { 0 };
-    std::atomic<double> progressAtCompletion { 0.0 };
+    std::shared_ptr<velmarine_utilities::TaskHandle> handle;
+
+    double progressAtCompletion() const { return handle->progress.load(); }
 };
 
 class DownloaderTest : public ::testing::Test
@@ -32,16 +35,16 @@ protected:
     std::shared_ptr<velmarine_utilities::TaskHandle> start (
         const juce::URL& url, const juce::File& destination, std::shared_ptr<Completion> completion)
     {
-        auto handleHolder = std::make_shared<std::shared_ptr<velmarine_utilities::TaskHandle>>();
+        // The completion runs on the runner thread and may come before startDownload returns, so it
+        // touches only atomics; the handle is read on this thread once the completion has been seen.
         auto task = downloader->startDownload (destination.getFileName(), url, destination,
-            [completion, handleHolder] (bool success)
+            [completion] (bool success)
             {
                 completion->success = success;
-                completion->progressAtCompletion = (*handleHolder)->progress.load();
                 ++completion->calls;
                 completion->called = true;
             });
-        *handleHolder = task;
+        completion->handle = task;
         return task;
     }
 
@@ -153,13 +156,13 @@ TEST_F (DownloaderTest, OutcomeOfEachServerBehaviour)
         if (testCase.succeeds)
         {
             EXPECT_TRUE (holdsGeneratedContent (file, "product.bin", fileSize));
-            EXPECT_EQ (completion->progressAtCompletion.load(), 1.0);
+            EXPECT_EQ (completion->progressAtCompletion(), 1.0);
             EXPECT_EQ (folderContents(), juce::StringArray { "product.bin" });
         }
         else
         {
             EXPECT_FALSE (file.exists());
-            EXPECT_LT (completion->progressAtCompletion.load(), 1.0);
+            EXPECT_LT (completion->progressAtCompletion(), 1.0);
             EXPECT_TRUE (folderContents().isEmpty()) << folderContents().joinIntoString (", ");
         }
 
@@ -190,7 +193,7 @@ TEST_F (DownloaderTest, EmptyFileSucceedsWithProgressOneAndZeroLengthIsNoFractio
         EXPECT_TRUE (completion->success.load());
         EXPECT_TRUE (file.existsAsFile());
         EXPECT_EQ (file.getSize(), 0);
-        EXPECT_EQ (completion->progressAtCompletion.load(), 1.0);
+        EXPECT_EQ (completion->progressAtCompletion(), 1.0);
         file.deleteFile();
     }
 }
@@ -243,7 +246,7 @@ TEST_F (DownloaderTest, FailsWhenTheDestinationCannotBeReplaced)
     const auto completion = download (services.getFileURL ("product.bin", 1000), file);
 
     EXPECT_FALSE (completion->success.load());
-    EXPECT_LT (completion->progressAtCompletion.load(), 1.0);
+    EXPECT_LT (completion->progressAtCompletion(), 1.0);
     EXPECT_EQ (file.getChildFile ("inside").loadFileAsString(), "keep");
     EXPECT_EQ (folderContents(), juce::StringArray { "product.bin" });
 }
