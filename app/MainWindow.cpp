@@ -2,8 +2,8 @@
 
 MainWindow::MainWindow (const juce::String& title)
     : juce::DocumentWindow (title,
-                            juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                            juce::DocumentWindow::allButtons)
+        juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+        juce::DocumentWindow::allButtons)
 {
     setUsingNativeTitleBar (true);
     setContentOwned (new juce::Component(), false);

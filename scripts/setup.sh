@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    cmake ninja-build g++ pkg-config ccache git
+    cmake ninja-build g++ pkg-config ccache git clang-format
     juce-modules-source
     libcurl4-openssl-dev libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libfreetype-dev libfontconfig1-dev libasound2-dev

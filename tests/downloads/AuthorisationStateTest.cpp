@@ -28,7 +28,7 @@ protected:
                 *outcome = valid ? 1 : 0;
             });
 
-        if (!velmarine_test::runMessageLoopUntil ([&] { return *outcome >= 0; }, 15000))
+        if (! velmarine_test::runMessageLoopUntil ([&] { return *outcome >= 0; }, 15000))
             return {};
 
         if (calledOnMessageThread != nullptr)

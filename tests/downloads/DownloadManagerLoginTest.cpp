@@ -377,7 +377,7 @@ TEST_F (LoginTest, StatusOnTheMessageThreadReturnsWhileEveryProbeIsSilent)
     EXPECT_EQ (panel().getStatus(), 0);
     // The check's own budget, with room for a loaded machine; six full probe time-outs would be 18 s.
     EXPECT_LT (juce::Time::getMillisecondCounter() - started,
-               (juce::uint32) (velmarine_utilities::AppRequests::internetCheckBudgetMs + 4000));
+        (juce::uint32) (velmarine_utilities::AppRequests::internetCheckBudgetMs + 4000));
 }
 
 // Workers only talk to the network and parse: the product filter (a panel member), the hand-over

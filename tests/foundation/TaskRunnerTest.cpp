@@ -122,7 +122,7 @@ TEST (TaskRunner, DestroyingStopsARunningTaskThatWatchesForExitAndDropsQueuedTas
         {
             blockerStarted.signal();
 
-            while (!juce::Thread::currentThreadShouldExit())
+            while (! juce::Thread::currentThreadShouldExit())
                 juce::Thread::sleep (1);
 
             blockerEndedNormally = true;

@@ -19,7 +19,7 @@ int main (int argc, char** argv)
     velmarine_utilities::GlobalSettings settings (settingsFile);
     juce::File (goFile.getFullPathName() + ".ready").create();
 
-    for (int waited = 0; !goFile.exists(); waited += 5)
+    for (int waited = 0; ! goFile.exists(); waited += 5)
     {
         if (waited > 20000)
             return 3;

@@ -23,8 +23,8 @@ void runMessageLoopFor (int milliseconds)
 }
 
 ScopedTemporaryFolder::ScopedTemporaryFolder()
-    : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                  .getNonexistentChildFile ("test-folder", {}, false))
+    : folder (
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("test-folder", {}, false))
 {
     folder.createDirectory();
 }

@@ -141,7 +141,7 @@ TEST (Catalogue, LinuxFilesExerciseEveryDownloadRule)
     {
         for (auto& file : product.files)
         {
-            if (!file.platform.startsWith ("linuxURL"))
+            if (! file.platform.startsWith ("linuxURL"))
                 continue;
 
             largest = std::max (largest, file.bytes);

@@ -21,7 +21,7 @@ Fetched fetch (const juce::URL& url, int timeoutMs)
     }
 
     // With curl a refused connection still "connects", with an error.
-    fetched.failed = !opened || stream.isError();
+    fetched.failed = ! opened || stream.isError();
     fetched.seconds = (juce::Time::getMillisecondCounterHiRes() - started) / 1000.0;
     return fetched;
 }

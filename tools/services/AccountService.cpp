@@ -66,9 +66,9 @@ AccountService::Answer AccountService::answer (const FormFields& fields, const j
         || authorizationHeader != "Bearer " + credential)
         return errorAnswer (request, "Unauthorised application", Status::unauthorised);
 
-    if (!juce::StringArray {
+    if (! juce::StringArray {
             "createAuthToken", "isAuthTokenValid", "refreshAuthToken", "deleteAuthToken", productListRequest }
-             .contains (request))
+              .contains (request))
         return errorAnswer (request, "Unknown request", Status::malformed);
 
     // The fields after "request" must be exactly these, in this order.
@@ -78,7 +78,7 @@ AccountService::Answer AccountService::answer (const FormFields& fields, const j
     for (int i = 0; wellFormed && i < expected.size(); ++i)
         wellFormed = fields[(size_t) i + 2].first == expected[i];
 
-    if (!wellFormed)
+    if (! wellFormed)
         return errorAnswer (request, "Malformed request", Status::malformed);
 
     const std::lock_guard<std::mutex> guard (lock);
@@ -108,9 +108,9 @@ AccountService::Answer AccountService::answerWithLock (const juce::String& reque
     const auto known = session != sessions.end();
 
     if (request == "isAuthTokenValid")
-        return statusAnswer (known && !session->second.expired ? "true" : "false");
+        return statusAnswer (known && ! session->second.expired ? "true" : "false");
 
-    if (!known)
+    if (! known)
         return errorAnswer (request, invalidTokenText, Status::unauthorised);
 
     if (request == "deleteAuthToken")
@@ -122,7 +122,7 @@ AccountService::Answer AccountService::answerWithLock (const juce::String& reque
     if (session->second.expired)
         return statusAnswer ("expired");
 
-    if (!std::exchange (refreshNext, false))
+    if (! std::exchange (refreshNext, false))
         return statusAnswer ("valid");
 
     const auto replacement = newToken();
@@ -211,7 +211,7 @@ bool AccountService::isTokenValid (const juce::String& token) const
 {
     const std::lock_guard<std::mutex> guard (lock);
     const auto session = sessions.find (token);
-    return session != sessions.end() && !session->second.expired;
+    return session != sessions.end() && ! session->second.expired;
 }
 
 juce::String AccountService::newToken()

@@ -61,7 +61,7 @@ juce::Result Catalogue::parse (const juce::String& json, Catalogue& result)
     if (parsed.failed())
         return parsed;
 
-    if (!root.isObject())
+    if (! root.isObject())
         return juce::Result::fail ("The catalogue is not a JSON object");
 
     Catalogue catalogue;
@@ -91,7 +91,7 @@ juce::Result Catalogue::parse (const juce::String& json, Catalogue& result)
 
 juce::Result Catalogue::load (const juce::File& file, Catalogue& result)
 {
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return juce::Result::fail ("No catalogue at " + file.getFullPathName());
 
     return parse (file.loadFileAsString(), result);

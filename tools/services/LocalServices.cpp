@@ -50,7 +50,7 @@ RecordedRequest record (const httplib::Request& request)
     static const juce::StringArray addedByServer { "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT" };
 
     for (auto& [name, value] : request.headers)
-        if (!addedByServer.contains (name))
+        if (! addedByServer.contains (name))
             recorded.headers.emplace_back (name, value);
 
     return recorded;
@@ -114,7 +114,7 @@ struct LocalServices::Server
         listener = std::thread ([this] { http.listen_after_bind(); });
 
         // Until it runs, stop() could not end it.
-        while (!http.is_running())
+        while (! http.is_running())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
@@ -163,7 +163,7 @@ struct LocalServices::Server
                 if (request.has_param ("size"))
                     size = juce::String (request.get_param_value ("size")).getLargeIntValue();
 
-                if (!size.has_value() || *size < 0)
+                if (! size.has_value() || *size < 0)
                     return notFound (request, response);
 
                 send (request, response, 200, "application/octet-stream", Body::generated (name, *size));
@@ -214,7 +214,7 @@ struct LocalServices::Server
 
         const auto streamed = fault.cutAfterBytes || fault.stallAfterBytes || fault.bytesPerSecond > 0;
 
-        if (fault.length == Fault::Length::announced && body.length == 0 && !streamed)
+        if (fault.length == Fault::Length::announced && body.length == 0 && ! streamed)
             return response.set_content ("", contentType);
 
         const auto length = fault.length;
@@ -268,7 +268,7 @@ struct LocalServices::Server
             {
                 if (offset >= *fault.stallAfterBytes)
                 {
-                    if (!server.waitWhileStalled (faultsAtStart, sink))
+                    if (! server.waitWhileStalled (faultsAtStart, sink))
                         return false;
 
                     fault.stallAfterBytes.reset();
@@ -286,7 +286,7 @@ struct LocalServices::Server
                 const auto due
                     = started + std::chrono::microseconds ((offset + numBytes) * 1000000 / fault.bytesPerSecond);
 
-                if (!server.waitUntil (due))
+                if (! server.waitUntil (due))
                     return false;
             }
 
@@ -331,7 +331,7 @@ struct LocalServices::Server
     bool waitUntil (std::chrono::steady_clock::time_point due)
     {
         std::unique_lock<std::mutex> guard (lock);
-        return !changed.wait_until (guard, due, [this] { return stopping; });
+        return ! changed.wait_until (guard, due, [this] { return stopping; });
     }
 
     // Waits until the faults change; false when the server stops or the client has gone first.
@@ -344,10 +344,10 @@ struct LocalServices::Server
 
                 if (changed.wait_for (guard, std::chrono::milliseconds (50),
                         [&] { return stopping || faultGeneration != generation; }))
-                    return !stopping;
+                    return ! stopping;
             }
 
-            if (!sink.is_writable())
+            if (! sink.is_writable())
                 return false;
         }
     }

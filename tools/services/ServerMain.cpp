@@ -53,7 +53,7 @@ int main (int argc, char* argv[])
     const auto port = getOption (arguments, "--port").getIntValue();
     velmarine_services::LocalServices services (std::move (catalogue), port);
 
-    if (!services.isRunning())
+    if (! services.isRunning())
     {
         std::fprintf (stderr, "Cannot listen on port %d\n", port);
         return 1;

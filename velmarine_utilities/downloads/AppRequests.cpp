@@ -35,7 +35,7 @@ juce::String getBearerText()
 // The status of a "STATUS" answer; empty for any other answer.
 juce::String getStatus (const juce::XmlElement* answer)
 {
-    if (answer == nullptr || !isAnswer (*answer, Answer::status))
+    if (answer == nullptr || ! isAnswer (*answer, Answer::status))
         return {};
 
     return answer->getStringAttribute (Answer::statusAttribute);
@@ -140,13 +140,13 @@ std::unique_ptr<juce::InputStream> AppRequests::getDownloadableProducts (const j
 
 namespace
 {
-    bool opensWithin (const juce::URL& url, int timeoutMs)
-    {
-        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                 .withConnectionTimeoutMs (timeoutMs);
+bool opensWithin (const juce::URL& url, int timeoutMs)
+{
+    const auto options
+        = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress).withConnectionTimeoutMs (timeoutMs);
 
-        return url.createInputStream (options) != nullptr;
-    }
+    return url.createInputStream (options) != nullptr;
+}
 } // namespace
 
 bool AppRequests::isURLReachable (const juce::URL& url)

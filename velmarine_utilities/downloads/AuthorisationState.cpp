@@ -59,7 +59,7 @@ void AuthorisationState::isAuthorisationTokenValid (std::function<void (bool)> c
             const auto result = AppRequests::refreshAuthToken (token);
             const auto& replacement = result.tokenOrError;
 
-            if (!result.success || token.isEmpty() || replacement.isEmpty() || replacement == token)
+            if (! result.success || token.isEmpty() || replacement.isEmpty() || replacement == token)
             {
                 callback (result.success);
                 return;

@@ -71,14 +71,14 @@ juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& prod
     {
         const auto product = tree.getChild (i);
 
-        if (product[DownloadIDs::id].toString().isEmpty() || !getDownloadURL (product).isWellFormed())
+        if (product[DownloadIDs::id].toString().isEmpty() || ! getDownloadURL (product).isWellFormed())
             tree.removeChild (i, nullptr);
     }
 
     std::set<juce::String> laterIDs;
 
     for (auto i = tree.getNumChildren(); --i >= 0;)
-        if (!laterIDs.insert (tree.getChild (i)[DownloadIDs::id].toString()).second)
+        if (! laterIDs.insert (tree.getChild (i)[DownloadIDs::id].toString()).second)
             tree.removeChild (i, nullptr);
 
     return tree;
@@ -108,7 +108,7 @@ bool DownloadsState::isUpdateIgnored (const ProductVersions& versions)
 
 juce::int64 DownloadsState::getSizeInBytes (const juce::ValueTree& product)
 {
-    if (!product.hasProperty (DownloadIDs::sizeKB))
+    if (! product.hasProperty (DownloadIDs::sizeKB))
         return -1;
 
     return static_cast<juce::int64> (product[DownloadIDs::sizeKB]) * 1024;
@@ -198,7 +198,7 @@ juce::StringArray DownloadsState::getAvailableUpdates (bool majorAndMinorOnly) c
         [=] (const juce::ValueTree& product)
         {
             const UpdateNumbers numbers (product, majorAndMinorOnly);
-            return numbers.downloaded != 0 && !numbers.isLatestIgnored() && numbers.isNewerThanDownloaded();
+            return numbers.downloaded != 0 && ! numbers.isLatestIgnored() && numbers.isNewerThanDownloaded();
         });
 }
 
@@ -218,7 +218,7 @@ bool DownloadsState::isAnyUpdateAvailable (bool majorAndMinorOnly) const
     {
         const UpdateNumbers numbers (product, majorAndMinorOnly);
 
-        if (!numbers.isLatestIgnored() && numbers.isNewerThanDownloaded())
+        if (! numbers.isLatestIgnored() && numbers.isNewerThanDownloaded())
             return true;
     }
 
@@ -231,7 +231,7 @@ void DownloadsState::ignoreAllUpdates (bool majorAndMinorOnly)
     {
         const UpdateNumbers numbers (product, majorAndMinorOnly);
 
-        if (!numbers.isLatestIgnored() && (numbers.isNewerThanDownloaded() || numbers.downloaded == 0))
+        if (! numbers.isLatestIgnored() && (numbers.isNewerThanDownloaded() || numbers.downloaded == 0))
             markAsIgnored (product);
     }
 }

@@ -2,21 +2,21 @@ namespace velmarine_utilities
 {
 namespace
 {
-    constexpr const char* productionHost = "https://www.velmarine.com";
+constexpr const char* productionHost = "https://www.velmarine.com";
 
-    // Three well-known sites; probed over HTTPS first, then over HTTP.
-    constexpr const char* probeSites[] = { "www.google.com", "www.apple.com", "www.microsoft.com" };
+// Three well-known sites; probed over HTTPS first, then over HTTP.
+constexpr const char* probeSites[] = { "www.google.com", "www.apple.com", "www.microsoft.com" };
 
-    std::mutex overrideLock;
-    std::optional<ServiceEndpoints> overrideEndpoints;
+std::mutex overrideLock;
+std::optional<ServiceEndpoints> overrideEndpoints;
 
-    juce::String withoutTrailingSlash (juce::String url)
-    {
-        while (url.endsWithChar ('/'))
-            url = url.dropLastCharacters (1);
+juce::String withoutTrailingSlash (juce::String url)
+{
+    while (url.endsWithChar ('/'))
+        url = url.dropLastCharacters (1);
 
-        return url;
-    }
+    return url;
+}
 } // namespace
 
 ServiceEndpoints ServiceEndpoints::production()

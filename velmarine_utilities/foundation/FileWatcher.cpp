@@ -39,7 +39,7 @@ void FileWatcher::timerCallback()
 {
     const auto now = readStamp();
 
-    if (!now.exists)
+    if (! now.exists)
         return;
 
     {

@@ -40,7 +40,7 @@ private:
         juce::uint64 inode = 0;
 
         bool operator== (const Stamp& other) const;
-        bool operator!= (const Stamp& other) const { return !operator== (other); }
+        bool operator!= (const Stamp& other) const { return ! operator== (other); }
     };
 
     Stamp readStamp() const;

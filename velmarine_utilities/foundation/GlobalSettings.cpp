@@ -17,7 +17,7 @@ DiskContent readDisk (const juce::File& file)
 {
     DiskContent content;
 
-    if (!file.existsAsFile())
+    if (! file.existsAsFile())
         return content;
 
     const auto text = file.loadFileAsString();
@@ -80,7 +80,7 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
     ok = (close (fd) == 0) && ok;
     ok = ok && rename (pattern.c_str(), file.getFullPathName().toRawUTF8()) == 0;
 
-    if (!ok)
+    if (! ok)
         unlink (pattern.c_str());
 
     return ok;
@@ -295,7 +295,7 @@ private:
             {
                 const auto name = state.getPropertyName (i);
 
-                if (!disk.hasProperty (name) && !changedProperties.contains (name))
+                if (! disk.hasProperty (name) && ! changedProperties.contains (name))
                     state.removeProperty (name, nullptr);
             }
 
@@ -303,7 +303,7 @@ private:
             {
                 const auto name = disk.getPropertyName (i);
 
-                if (!changedProperties.contains (name))
+                if (! changedProperties.contains (name))
                     state.setProperty (name, disk[name], nullptr);
             }
         }
@@ -316,13 +316,13 @@ private:
         reload's own and not one that another listener made meanwhile. */
     bool isBeingApplied (const juce::Identifier& property) const
     {
-        if (!applying.isValid())
+        if (! applying.isValid())
             return false;
 
         if (applying.hasProperty (property))
             return state.hasProperty (property) && state[property] == applying[property];
 
-        return !state.hasProperty (property);
+        return ! state.hasProperty (property);
     }
 
     juce::Array<juce::Identifier> changedProperties;

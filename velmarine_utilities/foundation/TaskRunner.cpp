@@ -20,7 +20,7 @@ void TaskRunner::addTask (std::function<void()> task)
         queue.push_back (std::make_unique<std::function<void()>> (std::move (task)));
     }
 
-    if (!isThreadRunning())
+    if (! isThreadRunning())
         startThread (juce::Thread::Priority::low);
 
     notify();
@@ -28,14 +28,14 @@ void TaskRunner::addTask (std::function<void()> task)
 
 void TaskRunner::run()
 {
-    while (!threadShouldExit())
+    while (! threadShouldExit())
     {
         std::unique_ptr<std::function<void()>> task;
 
         {
             const std::lock_guard<std::mutex> lock (queueMutex);
 
-            if (!queue.empty())
+            if (! queue.empty())
             {
                 task = std::move (queue.front());
                 queue.erase (queue.begin());

@@ -125,7 +125,7 @@ void readWholeStream (juce::InputStream& stream, const std::function<void (juce:
             const auto got = output.writeFromInputStream (stream, readStepSize);
             read += got;
 
-            if (onProgress != nullptr && !onProgress (total > 0 ? (float) read / (float) total : -1.0f))
+            if (onProgress != nullptr && ! onProgress (total > 0 ? (float) read / (float) total : -1.0f))
                 return;
 
             if (got == 0 || read == total || stream.isExhausted())
