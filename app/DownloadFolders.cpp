@@ -71,8 +71,9 @@ juce::String fileNameFromURL (const juce::URL& url)
 
     for (auto character : path.fromLastOccurrenceOf ("/", false, false))
     {
-        const auto unsafe
-            = character < 0x20 || character == 0x7f || juce::String (shellSpecialCharacters).containsChar (character);
+        // Control characters: C0, DEL and C1 (which some terminals take as escape sequences).
+        const auto isControl = character < 0x20 || (character >= 0x7f && character < 0xa0);
+        const auto unsafe = isControl || juce::String (shellSpecialCharacters).containsChar (character);
         name << (unsafe ? juce::juce_wchar ('_') : character);
     }
 
