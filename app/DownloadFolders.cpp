@@ -5,6 +5,38 @@ namespace
 // Characters the shell treats specially even inside double quotes, and the quotes themselves.
 constexpr const char* shellSpecialCharacters = "$`\"'\\";
 constexpr const char* fallbackFileName = "download";
+
+// A folder entry holds at most 255 bytes, and the temporary file made beside the destination
+// lengthens the name: longer names would make every download of the file fail.
+constexpr size_t maximumNameBytes = 200;
+
+// Cuts a name to maximumNameBytes of UTF-8, keeping its extension when that is short.
+juce::String shortenName (const juce::String& name)
+{
+    if (name.getNumBytesAsUTF8() <= maximumNameBytes)
+        return name;
+
+    const auto dot = name.lastIndexOfChar ('.');
+    auto extension = dot > 0 ? name.substring (dot) : juce::String();
+
+    if (extension.getNumBytesAsUTF8() > maximumNameBytes / 2)
+        extension = {};
+
+    juce::String base;
+    auto bytes = extension.getNumBytesAsUTF8();
+
+    for (auto character : name.dropLastCharacters (extension.length()))
+    {
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (character);
+
+        if (bytes > maximumNameBytes)
+            break;
+
+        base << character;
+    }
+
+    return base.trimEnd() + extension;
+}
 } // namespace
 
 juce::File findHomeDownloadsFolder()
@@ -39,12 +71,13 @@ juce::String fileNameFromURL (const juce::URL& url)
 
     for (auto character : path.fromLastOccurrenceOf ("/", false, false))
     {
-        const auto unsafe
-            = character < 0x20 || character == 0x7f || juce::String (shellSpecialCharacters).containsChar (character);
+        // Control characters: C0, DEL and C1 (which some terminals take as escape sequences).
+        const auto isControl = character < 0x20 || (character >= 0x7f && character < 0xa0);
+        const auto unsafe = isControl || juce::String (shellSpecialCharacters).containsChar (character);
         name << (unsafe ? juce::juce_wchar ('_') : character);
     }
 
-    name = name.trim();
+    name = shortenName (name.trim());
 
     // A leading "~" would make the name a path in the home folder.
     if (name.startsWithChar ('~'))

@@ -14,5 +14,6 @@ juce::File defaultDownloadFolder();
 juce::File velmarineContentFolder();
 
 /** The name a downloaded file gets: the last part of the URL's path, unescaped, made safe to use as
-    one file name in the download folder. */
+    one file name in the download folder, and shortened (keeping its extension) when it is too long
+    for one. */
 juce::String fileNameFromURL (const juce::URL& url);

@@ -30,6 +30,7 @@ TEST (DownloadFileNames, NameIsTheUnescapedLastPathPartMadeSafe)
         { "https://host/files/back%5Cslash.pdf", "back_slash.pdf" },
         { "https://host/files/line%0Abreak%09tab%1B.pdf", "line_break_tab_.pdf" },
         { "https://host/files/del%7F.pdf", "del_.pdf" },
+        { "https://host/files/next%C2%85line%C2%9B31m.pdf", "next_line_31m.pdf" },
         // A leading "~" would name the home folder.
         { "https://host/files/~", "_" },
         { "https://host/files/~root%2F.ssh", ".ssh" },

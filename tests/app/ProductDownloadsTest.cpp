@@ -75,10 +75,18 @@ TEST_F (ProductDownloads, DownloadFolderComesFromTheSettingsElseTheDefaultElseTh
 
 TEST_F (ProductDownloads, HostileFileNamesStayInTheDownloadFolder)
 {
-    const std::pair<const char*, const char*> cases[] = {
+    // A folder entry holds at most 255 bytes, and the temporary file beside the destination needs
+    // room for its suffix: long names are shortened to 200 bytes, keeping their extension.
+    const auto longName = juce::String::repeatedString ("L", 250);
+    const auto longWideName = juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa9"), 150);
+    const auto longWideNameEscaped = juce::String::repeatedString ("%C3%A9", 150);
+
+    const std::pair<juce::String, juce::String> cases[] = {
         { "..%2F..%2Fescaped.deb", "escaped.deb" },
         { "%24(touch pwned).pdf", "_(touch pwned).pdf" },
         { "~", "_" },
+        { longName + ".deb", longName.substring (0, 196) + ".deb" },
+        { longWideNameEscaped + ".pdf", longWideName.substring (0, 98) + ".pdf" },
     };
 
     for (const auto& [urlName, savedName] : cases)
