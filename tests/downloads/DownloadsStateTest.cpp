@@ -1,4 +1,5 @@
 #include <support/JucePrinters.h>
+#include <support/StartSignal.h>
 #include <support/TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -341,7 +342,7 @@ TEST_F (DownloadsStateTest, TwoProcessesRecordingAtOnceLoseNoVersion)
                                      "theirs", juce::String (count), goFile.getFullPathName() },
         juce::ChildProcess::wantStdErr));
     ASSERT_TRUE (velmarine_test::runMessageLoopUntil (
-        [&] { return juce::File (goFile.getFullPathName() + ".ready").exists(); }, 20000));
+        [&] { return velmarine_test::StartSignal { goFile }.getReadyFile().exists(); }, 20000));
 
     goFile.create();
 

@@ -1,3 +1,4 @@
+#include "support/StartSignal.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -317,7 +318,7 @@ TEST_F (GlobalSettingsTest, TwoProcessesWritingInTheSameSecondKeepEveryProperty)
                                    "p1:1.0", goFile.getFullPathName() },
         juce::ChildProcess::wantStdOut));
     ASSERT_TRUE (
-        runMessageLoopUntil ([&] { return juce::File (goFile.getFullPathName() + ".ready").exists(); }, 20000));
+        runMessageLoopUntil ([&] { return velmarine_test::StartSignal { goFile }.getReadyFile().exists(); }, 20000));
 
     settings.setProperty (authToken, "t");
     const auto ourWriteTime = file.getLastModificationTime();

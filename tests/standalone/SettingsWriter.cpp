@@ -2,6 +2,8 @@
 // "<go file>.ready", waits for the go file, sets one property, then prints its own tree.
 #include <velmarine_utilities/velmarine_utilities.h>
 
+#include "support/StartSignal.h"
+
 #include <iostream>
 
 int main (int argc, char** argv)
@@ -17,15 +19,8 @@ int main (int argc, char** argv)
 
     const juce::File settingsFile (argv[1]);
     velmarine_utilities::GlobalSettings settings (settingsFile);
-    juce::File (goFile.getFullPathName() + ".ready").create();
-
-    for (int waited = 0; ! goFile.exists(); waited += 5)
-    {
-        if (waited > 20000)
-            return 3;
-
-        juce::Thread::sleep (5);
-    }
+    if (! velmarine_test::StartSignal { goFile }.announceReadyAndWaitForGo())
+        return 3;
 
     settings.setProperty (argv[2], argv[3]);
     std::cout << settings.getState().toXmlString() << std::flush;

@@ -3,6 +3,8 @@
 // of the products "<prefix>0" to "<prefix><count - 1>", one after another.
 #include <velmarine_utilities/velmarine_utilities.h>
 
+#include "support/StartSignal.h"
+
 #include <iostream>
 
 int main (int argc, char** argv)
@@ -17,15 +19,8 @@ int main (int argc, char** argv)
     const juce::File goFile (argv[4]);
 
     velmarine_utilities::DownloadsState state (juce::File (argv[1]), juce::ValueTree ("PRODUCTS"));
-    juce::File (goFile.getFullPathName() + ".ready").create();
-
-    for (int waited = 0; ! goFile.exists(); waited += 5)
-    {
-        if (waited > 20000)
-            return 3;
-
-        juce::Thread::sleep (5);
-    }
+    if (! velmarine_test::StartSignal { goFile }.announceReadyAndWaitForGo())
+        return 3;
 
     const juce::String prefix (argv[2]);
 
