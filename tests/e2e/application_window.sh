@@ -8,6 +8,10 @@ app="$1"
 artefacts="$2"
 title="Velmarine Download Manager v1.5.3"
 
+# The single-instance lock is machine-wide: runs from other checkouts wait their turn.
+exec 9>/var/tmp/velmarine-application-e2e.lock
+flock -w 600 9
+
 sandbox=$(mktemp -d)
 mkdir -p "$sandbox/home" "$sandbox/tmp" "$artefacts"
 HOME="$sandbox/home" TMPDIR="$sandbox/tmp" VELMARINE_SERVICE_URL="http://127.0.0.1:9" "$app" >/dev/null 2>&1 &

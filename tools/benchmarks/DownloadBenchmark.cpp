@@ -3,7 +3,7 @@
 // prints both throughputs, their ratio and the downloader's peak memory for a small and the large
 // file.
 
-#include "Downloader.h"
+#include "engine/Downloader.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "ProductDownloads.h"
+#include "engine/ProductDownloads.h"
 
-#include "DownloadFolders.h"
-#include "FinishedDownloads.h"
-#include "Identifiers.h"
-#include "SharedPtrWrapper.h"
+#include "engine/DownloadFolders.h"
+#include "engine/FinishedDownloads.h"
+#include "state/Identifiers.h"
+#include "state/SharedPtrWrapper.h"
 
 using velmarine_utilities::DownloadsState;
 using velmarine_utilities::TaskHandle;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Downloader.h"
+#include "engine/Downloader.h"
 
 /** Starts the download of the product with that identifier (see downloadProduct). */
 juce::Result downloadProductWithID (

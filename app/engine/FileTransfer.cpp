@@ -1,4 +1,4 @@
-#include "FileTransfer.h"
+#include "engine/FileTransfer.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
-#include "ViewState.h"
-#include "Identifiers.h"
-#include "SharedPtrWrapper.h"
+#include "state/ViewState.h"
+#include "state/Identifiers.h"
+#include "state/SharedPtrWrapper.h"
 
 #include <gtest/gtest.h>
 

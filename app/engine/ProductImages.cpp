@@ -1,6 +1,6 @@
-#include "ProductImages.h"
+#include "engine/ProductImages.h"
 
-#include "Identifiers.h"
+#include "state/Identifiers.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

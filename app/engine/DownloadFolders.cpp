@@ -1,4 +1,4 @@
-#include "DownloadFolders.h"
+#include "engine/DownloadFolders.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Downloader.h"
+#include "engine/Downloader.h"
 
 using velmarine_utilities::TaskHandle;
 

@@ -1,4 +1,4 @@
-#include "DownloadStateAndDownloader.h"
+#include "state/DownloadStateAndDownloader.h"
 
 #include "ApplicationInfo.h"
 

@@ -1,6 +1,6 @@
-#include "DownloadBehaviour.h"
+#include "engine/DownloadBehaviour.h"
 
-#include "DownloadFolders.h"
+#include "engine/DownloadFolders.h"
 
 namespace
 {

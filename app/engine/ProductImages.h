@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileTransfer.h"
+#include "engine/FileTransfer.h"
 
 /** Fetches the product's thumbnail picture (its thumbnail URL) on runner and calls callback with
     the decoded image, or a null image when the fetch failed or gave no picture. The callback runs

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Downloader.h"
+#include "engine/Downloader.h"
 
 /** The account's download state together with the downloader, shared (always through
     std::shared_ptr) by the main content, the panel container and the command-line queue. */

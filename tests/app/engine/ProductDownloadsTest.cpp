@@ -1,5 +1,5 @@
-#include "DownloadFolders.h"
-#include "ProductDownloadFixture.h"
+#include "engine/DownloadFolders.h"
+#include "app/engine/ProductDownloadFixture.h"
 
 #include "support/JucePrinters.h"
 

@@ -2,7 +2,7 @@
 
 #include <velmarine_utilities/velmarine_utilities.h>
 
-#include "FileTransfer.h"
+#include "engine/FileTransfer.h"
 
 #include <unordered_map>
 

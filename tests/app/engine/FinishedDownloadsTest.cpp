@@ -1,7 +1,7 @@
-#include "FinishedDownloads.h"
+#include "engine/FinishedDownloads.h"
 #include "ApplicationInfo.h"
-#include "DownloadFolders.h"
-#include "ProductDownloadFixture.h"
+#include "engine/DownloadFolders.h"
+#include "app/engine/ProductDownloadFixture.h"
 
 #include "support/JucePrinters.h"
 

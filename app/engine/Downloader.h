@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileTransfer.h"
+#include "engine/FileTransfer.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "Downloader.h"
+#include "engine/Downloader.h"
 
 #include "services/GeneratedContent.h"
 #include "services/LocalServices.h"

@@ -1,9 +1,9 @@
-#include "FinishedDownloads.h"
+#include "engine/FinishedDownloads.h"
 
 #include "ApplicationInfo.h"
-#include "DownloadBehaviour.h"
-#include "Identifiers.h"
-#include "ProductDownloads.h"
+#include "engine/DownloadBehaviour.h"
+#include "state/Identifiers.h"
+#include "engine/ProductDownloads.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#include "DownloadBehaviour.h"
-#include "DownloadFolders.h"
+#include "engine/DownloadBehaviour.h"
+#include "engine/DownloadFolders.h"
 
 #include "services/LocalServices.h"
 #include "support/TestEnvironment.h"

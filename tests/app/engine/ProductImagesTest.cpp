@@ -1,5 +1,5 @@
-#include "ProductImages.h"
-#include "Identifiers.h"
+#include "engine/ProductImages.h"
+#include "state/Identifiers.h"
 
 #include "services/LocalServices.h"
 #include "services/Routes.h"

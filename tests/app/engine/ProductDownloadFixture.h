@@ -1,10 +1,10 @@
 #pragma once
 
-#include "DownloadBehaviour.h"
-#include "DownloadStateAndDownloader.h"
-#include "Identifiers.h"
-#include "ProductDownloads.h"
-#include "SharedPtrWrapper.h"
+#include "engine/DownloadBehaviour.h"
+#include "state/DownloadStateAndDownloader.h"
+#include "state/Identifiers.h"
+#include "engine/ProductDownloads.h"
+#include "state/SharedPtrWrapper.h"
 
 #include "services/LocalServices.h"
 #include "services/Routes.h"

@@ -1,6 +1,6 @@
-#include "ViewState.h"
+#include "state/ViewState.h"
 
-#include "Identifiers.h"
+#include "state/Identifiers.h"
 
 ProductListType getProductListType (const juce::ValueTree& viewState)
 {
