@@ -185,6 +185,19 @@ TEST_F (GlobalSettingsTest, UnreadableFileIsKeptBesideTheFreshOne)
     EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
 }
 
+// Its entities are not expanded: a declared one would otherwise turn into a property's value.
+TEST_F (GlobalSettingsTest, FileDeclaringADocumentTypeCountsAsUnreadable)
+{
+    const juce::String declaring (R"(<!DOCTYPE SETTINGS [<!ENTITY t "planted">]><SETTINGS authToken="&t;"/>)");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (declaring);
+
+    GlobalSettings settings (file);
+
+    EXPECT_TRUE (settings.getProperty (authToken).isVoid());
+    EXPECT_EQ (juce::File (file.getFullPathName() + ".corrupt").loadFileAsString(), declaring);
+}
+
 TEST_F (GlobalSettingsTest, OutsideChangeIsReloadedWithoutWritingTheFile)
 {
     GlobalSettings settings (file);

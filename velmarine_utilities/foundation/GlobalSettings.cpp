@@ -22,7 +22,7 @@ DiskContent readDisk (const juce::File& file)
 
     const auto text = file.loadFileAsString();
 
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = parseUntrustedXml (text))
         content.tree = juce::ValueTree::fromXml (*xml);
     else
         content.unreadable = text.isNotEmpty() || file.getSize() > 0;
