@@ -198,6 +198,35 @@ TEST_F (GlobalSettingsTest, FileDeclaringADocumentTypeCountsAsUnreadable)
     EXPECT_EQ (juce::File (file.getFullPathName() + ".corrupt").loadFileAsString(), declaring);
 }
 
+// A write killed between its temporary file and the rename leaves the temporary file behind.
+TEST_F (GlobalSettingsTest, TemporaryFilesLeftByKilledWritesGoAtTheNextStart)
+{
+    const auto folderOfFile = file.getParentDirectory();
+    folderOfFile.createDirectory();
+
+    const auto inFolder = [&] (const juce::String& name) { return folderOfFile.getChildFile (name); };
+    const juce::StringArray leftOver { ".VelmarineDownloads.xml.a1B2c3", ".VelmarineDownloads.xml.ZZZZZZ" };
+    const juce::StringArray others { ".VelmarineDownloads.xml.toolong", "VelmarineDownloads.xml.a1B2c3",
+        ".Other.xml.a1B2c3", ".VelmarineDownloads.xml.corrupt" };
+
+    for (const auto& name : leftOver)
+        inFolder (name).replaceWithText ("<SETTINGS half=\"writ");
+
+    for (const auto& name : others)
+        inFolder (name).replaceWithText ("kept");
+
+    GlobalSettings settings (file);
+    settings.setProperty (email, "ana@example.com");
+
+    for (const auto& name : leftOver)
+        EXPECT_FALSE (inFolder (name).exists()) << name;
+
+    for (const auto& name : others)
+        EXPECT_EQ (inFolder (name).loadFileAsString(), "kept") << name;
+
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
+}
+
 TEST_F (GlobalSettingsTest, OutsideChangeIsReloadedWithoutWritingTheFile)
 {
     GlobalSettings settings (file);
