@@ -4,6 +4,7 @@
 #include "foundation/FileSystemWatcher.cpp"
 #include "foundation/FontAwesome.cpp"
 #include "foundation/NewLineParser.cpp"
+#include "foundation/UntrustedXml.cpp"
 #include "foundation/ProcessHelpers.cpp"
 #include "foundation/RealTimeAsyncUpdater.cpp"
 #include "foundation/ShapeButtons.cpp"

@@ -4,6 +4,7 @@
 #include "FileSystemWatcher.h"
 #include "FontAwesome.h"
 #include "NewLineParser.h"
+#include "UntrustedXml.h"
 #include "ProcessHelpers.h"
 #include "SharedWhileInUse.h"
 #include "RealTimeAsyncUpdater.h"
