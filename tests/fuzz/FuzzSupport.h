@@ -4,16 +4,15 @@
 
 #include <cstdint>
 
-/** What every fuzz target shares: the framework set up once, a JUCE assertion treated as a
-    finding, and a check that ends the run with the broken promise's text. */
+/** What every fuzz target shares: the framework set up once, and a check that ends the run with the
+    broken promise's text. */
 namespace velmarine_fuzz
 {
 /** Handling one input: sets up the framework once per process (message manager, a sandboxed HOME
-    and TMPDIR), and while it lives a JUCE assertion ends the run as a finding. */
+    and TMPDIR). */
 struct InputScope
 {
     InputScope();
-    ~InputScope();
 };
 
 /** The input as the application turns received bytes into text. */

@@ -2,25 +2,27 @@
 
 #include "FuzzSupport.h"
 
-#include <cmath>
+namespace
+{
+juce::MemoryBlock writtenForm (const juce::Path& path)
+{
+    juce::MemoryOutputStream written;
+    path.writePathToStream (written);
+    return written.getMemoryBlock();
+}
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     const velmarine_fuzz::InputScope scope;
     juce::Path path;
     path.loadPathFromData (data, size);
+    path.getBounds();
 
-    // A loaded path of finite points writes out and reads back to the same shape.
-    const auto bounds = path.getBounds();
-
-    if (! (std::isfinite (bounds.getX()) && std::isfinite (bounds.getY()) && std::isfinite (bounds.getWidth())
-            && std::isfinite (bounds.getHeight())))
-        return 0;
-
-    juce::MemoryOutputStream written;
-    path.writePathToStream (written);
+    // Whatever was read, its written form reads back to the same written form.
+    const auto written = writtenForm (path);
     juce::Path again;
-    again.loadPathFromData (written.getData(), written.getDataSize());
-    VELMARINE_FUZZ_CHECK (again == path);
+    again.loadPathFromData (written.getData(), written.getSize());
+    VELMARINE_FUZZ_CHECK (writtenForm (again) == written);
     return 0;
 }
