@@ -101,6 +101,9 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
         }
     }
 
+    // On disk before the rename, so that a power cut leaves the old file or the new one, never an
+    // empty one under the settings' name.
+    ok = ok && fsync (fd) == 0;
     ok = (close (fd) == 0) && ok;
     ok = ok && rename (pattern.c_str(), file.getFullPathName().toRawUTF8()) == 0;
 

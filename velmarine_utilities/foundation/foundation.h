@@ -1,6 +1,7 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
+#include "ExternalText.h"
 #include "FileSystemWatcher.h"
 #include "FontAwesome.h"
 #include "NewLineParser.h"
