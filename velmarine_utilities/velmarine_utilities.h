@@ -3,7 +3,6 @@
 
   ID:                 velmarine_utilities
   vendor:             Velmarine
-  version:            1.5.3
   name:               Velmarine utilities
   description:        Foundation helpers, the account and downloads model with its panel, and the plug-in interface kit.
   license:            Proprietary

@@ -1,6 +1,7 @@
 #include "velmarine_utilities.h"
 
 // The foundation classes, compiled together in one unit.
+#include "foundation/ExternalText.cpp"
 #include "foundation/FileSystemWatcher.cpp"
 #include "foundation/FontAwesome.cpp"
 #include "foundation/NewLineParser.cpp"

@@ -1,5 +1,7 @@
 #include "engine/FileTransfer.h"
 
+#include "ApplicationInfo.h"
+
 #include <curl/curl.h>
 #include <deque>
 #include <fcntl.h>
@@ -144,6 +146,7 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
 
     curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8());
     curl_easy_setopt (easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt (easy, CURLOPT_USERAGENT, ApplicationInfo::userAgent.toRawUTF8());
     curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (easy, CURLOPT_MAXREDIRS, 5L);
