@@ -203,6 +203,36 @@ TEST_F (DownloadsStateTest, SummariesOfAllProductsAreSortedWithoutRegardToCase)
     EXPECT_TRUE (state->getAvailableUpdates (false).isEmpty());
 }
 
+// One click, one write: a write per product rewrote the whole settings file thousands of times.
+TEST_F (DownloadsStateTest, IgnoringAllUpdatesWritesTheSettingsOnce)
+{
+    auto state = makeState ({ { "update", "Update", "2.0", "1.0", nullptr }, { "new", "New", "1.0", nullptr, nullptr },
+        { "current", "Current", "3.0", "3.0", nullptr }, { "elsewhere", "Elsewhere", "1.5", "1.0", nullptr } });
+    state->setIgnoredVersion ("unknown", "4.0");
+
+    struct ListWrites : ValueTreePropertyChangeListener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+        {
+            count += property == IDs::ignored ? 1 : 0;
+        }
+
+        int count = 0;
+    } writes;
+
+    auto settingsTree = state->settings->getState();
+    settingsTree.addListener (&writes);
+    state->ignoreAllUpdates (false);
+    settingsTree.removeListener (&writes);
+
+    EXPECT_EQ (writes.count, 1);
+    EXPECT_EQ (VersionList::fromText (readListFromFile (IDs::ignored)),
+        (VersionList::Map { { "update", "2.0" }, { "new", "1.0" }, { "elsewhere", "1.5" }, { "unknown", "4.0" } }));
+
+    for (const auto* id : { "update", "new", "elsewhere" })
+        EXPECT_TRUE (DownloadsState::isUpdateIgnored (DownloadsState::getVersions (state->getProduct (id)))) << id;
+}
+
 TEST_F (DownloadsStateTest, VersionListsReachTheProductsAndTheFile)
 {
     auto state = makeState ({ { "a", "A", "1.0", nullptr, nullptr }, { "b", "B", "2.0", nullptr, nullptr } });

@@ -86,8 +86,19 @@ public:
 private:
     juce::ValueTree settingsState;
 
+    /** A list this state is writing, kept so that applying it need not read it back. */
+    struct WrittenList
+    {
+        juce::Identifier property;
+        juce::String text;
+        VersionList::Map versions;
+    };
+
+    std::optional<WrittenList> justWritten;
+
     VersionList::Map readVersionList (const juce::Identifier& listProperty);
     void setVersion (const juce::Identifier& listProperty, const juce::String& productID, const juce::String& version);
+    void setVersions (const juce::Identifier& listProperty, const VersionList::Map& recording);
     void applyVersionList (const juce::Identifier& listProperty, const juce::Identifier& productProperty);
     void applyVersionLists();
 
