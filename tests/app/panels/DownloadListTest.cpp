@@ -132,6 +132,7 @@ TEST_F (DownloadListTest, ACancelledRowGoesAfterItsClickAndTheRowIsReusedForTheN
 
     EXPECT_EQ (list->getRow (0), firstRow);
     EXPECT_EQ (firstRow->task, getTask (getDownload (third)));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return firstRow->task->progress > 0.0; }));
     EXPECT_EQ (rowTexts(), juce::StringArray { "VMThird product: 24% Downloaded..." });
 }
 
