@@ -285,9 +285,8 @@ TEST (DownloadListLayout, EmptyListShowsItsLabelCentredAboveCancelAll)
     EXPECT_EQ (list.emptyLabel.getBounds(), juce::Rectangle<int> (0, 172, 300, 28));
     EXPECT_EQ (list.cancelAllButton.getBounds(), juce::Rectangle<int> (2, 374, 296, 24));
     EXPECT_TRUE (list.emptyLabel.isVisible());
+    writeArtefact (renderComponent (list), "download-list-empty.png");
 
     list.setSize (300, 10);
     EXPECT_EQ (list.cancelAllButton.getBounds(), juce::Rectangle<int> (2, 2, 296, 6));
-
-    writeArtefact (renderComponent (list), "download-list-empty.png");
 }
