@@ -91,6 +91,9 @@ private:
     void applyVersionList (const juce::Identifier& listProperty, const juce::Identifier& productProperty);
     void applyVersionLists();
 
+    // Work that finishes later (a download's completion) checks through a weak reference that
+    // the state it writes to still exists.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (DownloadsState)
     JUCE_LEAK_DETECTOR (DownloadsState)
 };
 } // namespace velmarine_utilities
