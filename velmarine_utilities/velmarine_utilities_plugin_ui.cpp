@@ -5,3 +5,4 @@
 #include "plugin_ui/SkinHelpers.cpp"
 #include "plugin_ui/XYComponent.cpp"
 #include "plugin_ui/SkinFrame.cpp"
+#include "plugin_ui/BigRedLookAndFeel.cpp"

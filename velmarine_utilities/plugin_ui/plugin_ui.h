@@ -6,3 +6,4 @@
 #include "SkinHelpers.h"
 #include "XYComponent.h"
 #include "SkinFrame.h"
+#include "BigRedLookAndFeel.h"
