@@ -1,3 +1,6 @@
 #include "velmarine_utilities.h"
 
 // The plugin_ui classes, compiled together in one unit.
+#include "plugin_ui/SkinGeometry.cpp"
+#include "plugin_ui/SkinTypefaces.cpp"
+#include "plugin_ui/KnobOutlines.cpp"
