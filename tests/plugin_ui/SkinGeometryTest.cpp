@@ -2,44 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
-
 using namespace velmarine_utilities;
-
-TEST (ScaleDivisions, FollowTheIntervalAndStayBoundedForAnyInterval)
-{
-    const auto denormal = std::numeric_limits<float>::denorm_min();
-    const auto nan = std::numeric_limits<double>::quiet_NaN();
-
-    const struct
-    {
-        double interval;
-        float divisions;
-    } cases[] = {
-        { 0.1, 10.0f }, { 0.25, 4.0f }, { 0.01, 12.5f }, // 100 halved three times
-        { 1.0, 1.0f }, { 2.0, 0.5f }, { 0.0, 10.0f }, // continuous
-        { -0.5, 10.0f }, { nan, 10.0f }, { (double) denormal, 10.0f }, // the reciprocal overflows to infinity
-        { 1.0e-39, 10.0f }, // likewise, once converted to float
-        { 1.0e-300, 10.0f }, // zero once converted to float
-        { 1.0e-37, 1.0e37f }, // finite: halved down below 25
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.interval);
-        const auto divisions = getScaleDivisions (c.interval);
-
-        if (c.interval == 1.0e-37)
-        {
-            EXPECT_LE (divisions, 24.0f);
-            EXPECT_GT (divisions, 12.0f);
-        }
-        else
-        {
-            EXPECT_FLOAT_EQ (divisions, c.divisions);
-        }
-    }
-}
 
 namespace
 {

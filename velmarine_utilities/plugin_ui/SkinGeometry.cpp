@@ -48,26 +48,6 @@ int setIfFinite (juce::Line<float>& first, juce::Line<float>& second, const juce
 }
 } // namespace
 
-float getScaleDivisions (double interval)
-{
-    constexpr auto continuousDivisions = 10.0f;
-    const auto step = (float) interval;
-
-    if (! (step > 0.0f))
-        return continuousDivisions;
-
-    auto divisions = 1.0f / step;
-
-    // A denormal step overflows the reciprocal to infinity, which no halving would bring down.
-    if (! std::isfinite (divisions))
-        return continuousDivisions;
-
-    while (divisions > 24.0f)
-        divisions *= 0.5f;
-
-    return divisions;
-}
-
 namespace
 {
 /** The tangents of two circles given smaller first (r1 <= r2, both not negative). */

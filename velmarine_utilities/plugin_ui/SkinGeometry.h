@@ -2,11 +2,6 @@
 
 namespace velmarine_utilities
 {
-/** The number of scale divisions the skins draw for a slider's interval: 1 / interval, halved while
-    it is above 24, so at most 25 ticks; 10 for a continuous slider (interval 0) and for any
-    interval whose reciprocal is not a finite number. */
-float getScaleDivisions (double interval);
-
 /** The two outer common tangents of two circles, each line running from its touching point on
     circle 1 to its touching point on circle 2. Returns 2 and sets both lines, or returns 0 and
     leaves them untouched when there is no such pair: one circle inside the other, circles that

@@ -1,18 +1,10 @@
-#include "support/TestEnvironment.h"
+#include "plugin_ui/SkinDrawingSupport.h"
 
-#include <gtest/gtest.h>
-
+using namespace velmarine_test;
 using namespace velmarine_utilities;
 
 namespace
 {
-juce::Typeface::Ptr makeTypeface (const juce::String& name, const juce::String& style)
-{
-    auto typeface = new juce::CustomTypeface();
-    typeface->setCharacteristics (name, style, 0.8f, ' ');
-    return typeface;
-}
-
 /** The index of the entry found, -1 for none. */
 int indexOf (const juce::ReferenceCountedArray<juce::Typeface>& typefaces, const juce::Typeface::Ptr& found)
 {
@@ -20,7 +12,7 @@ int indexOf (const juce::ReferenceCountedArray<juce::Typeface>& typefaces, const
 }
 } // namespace
 
-TEST (SkinTypefaces, DMSansMediumIsCompiledIn)
+TEST (SkinFonts, DMSansMediumIsCompiledIn)
 {
     EXPECT_EQ (embedded::dmSansMediumTtfSize, 71764);
 
@@ -38,38 +30,7 @@ TEST (SkinTypefaces, DMSansMediumIsCompiledIn)
     EXPECT_FALSE (outline.isEmpty());
 }
 
-TEST (SkinTypefaces, ByNameThenStyle)
-{
-    juce::ReferenceCountedArray<juce::Typeface> typefaces;
-    typefaces.add (makeTypeface ("Serif", "Regular"));
-    typefaces.add (makeTypeface ("Sans", "Regular"));
-    typefaces.add (makeTypeface ("Sans", "Bold"));
-
-    const struct
-    {
-        const char* name;
-        const char* style;
-        int expected;
-    } cases[] = {
-        { "Sans", "Bold", 2 }, // the style decides between entries of one name
-        { "Sans", "Regular", 1 },
-        { "Sans", "Italic", 1 }, // no style matches: the first of the name
-        { "sans", "Regular", -1 }, // names compare case-sensitively
-        { "Mono", "Regular", -1 },
-        { "Serif", "Bold", 0 },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String (c.name) + " " + c.style);
-        const juce::Font font (c.name, c.style, 12.0f);
-        EXPECT_EQ (indexOf (typefaces, findTypefaceByNameThenStyle (typefaces, font)), c.expected);
-    }
-
-    EXPECT_EQ (findTypefaceByNameThenStyle ({}, juce::Font ("Sans", "Regular", 12.0f)), nullptr);
-}
-
-TEST (SkinTypefaces, ByNormalisedKey)
+TEST (SkinFonts, ByNormalisedKey)
 {
     const struct
     {

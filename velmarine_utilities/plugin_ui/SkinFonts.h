@@ -13,12 +13,6 @@ extern const int dmSansMediumTtfSize;
     "Medium". Message thread (the framework's font engine is not shared across threads). */
 juce::Typeface::Ptr createDMSansMediumTypeface();
 
-/** A skin's typeface lookup by name, then style: the first entry whose name equals the font's
-    typeface name and whose style equals its style, else the first entry of that name; nullptr
-    when no entry has the name. */
-juce::Typeface::Ptr findTypefaceByNameThenStyle (
-    const juce::ReferenceCountedArray<juce::Typeface>& typefaces, const juce::Font& font);
-
 /** A typeface name and style as one key, with the styles that mean "plain" left out: " Regular"
     and then " Book" are removed and the ends trimmed, so Sans/Regular and Sans/Book give "Sans"
     and Sans/Bold gives "Sans Bold". */
