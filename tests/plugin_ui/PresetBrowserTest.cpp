@@ -227,6 +227,14 @@ TEST_F (PresetBrowserTest, SelectionIsReportedOnceForEveryRealChange)
     browser.setPresetFilter ([] (const auto&) { return false; });
     browser.setPresetFilter (nullptr);
     EXPECT_EQ (reported, (juce::StringArray { "Pad1", "Pad2", "Pad1", "", "Pad1" }));
+
+    // The selected preset is on the last row when the list gets shorter: the list box drops
+    // and restores the selection on its own.
+    browser.selectPreset (preset ("Bass1"));
+    ASSERT_EQ (listBoxOf (presetListOf (browser)).getSelectedRow(), browser.getShownPresets().size() - 1);
+    tree.removeChild (preset ("Lead1"), nullptr);
+    settle();
+    EXPECT_EQ (reported, (juce::StringArray { "Pad1", "Pad2", "Pad1", "", "Pad1", "Bass1" }));
 }
 
 TEST_F (PresetBrowserTest, TheFirstSelectionReachesListenersSetLater)
