@@ -353,6 +353,11 @@ TEST_F (PresetBrowserTest, TheRowFactoryDecidesWhetherToKeepItsEarlierComponent)
     keep = false;
     browser.refreshFilters();
     EXPECT_EQ (alive, rowsOnScreen);
+
+    // Without a factory the rows are painted again, and the components go.
+    browser.createRowComponent = nullptr;
+    browser.refreshFilters();
+    EXPECT_EQ (alive, 0);
 }
 
 // The editor's functions may misbehave; the list must stay whole and the exception go on.
