@@ -20,6 +20,29 @@ int compareNames (const juce::ValueTree& a, const juce::ValueTree& b)
     return a[nameProperty].toString().compare (b[nameProperty].toString());
 }
 
+/** Presses and releases the mouse on a row of a list box, as the user does; twice for a double-click. */
+void clickRow (juce::ListBox& list, int row, int clicks = 1)
+{
+    auto& rows = *list.getViewport()->getViewedComponent();
+    const auto y = row * list.getRowHeight() + list.getRowHeight() / 2;
+    auto* rowComponent = rows.getComponentAt (4, y);
+    ASSERT_NE (rowComponent, nullptr);
+
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> position (4.0f, (float) (list.getRowHeight() / 2));
+
+    for (int click = 1; click <= clicks; ++click)
+    {
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f,
+            0.0f, 0.0f, rowComponent, rowComponent, now, position, now, click, false);
+        rowComponent->mouseDown (event);
+        rowComponent->mouseUp (event);
+
+        if (click == 2)
+            rowComponent->mouseDoubleClick (event);
+    }
+}
+
 /** Lets the browser's asynchronous rebuilds and deferred work run. */
 void settle()
 {
@@ -260,17 +283,36 @@ TEST_F (PresetBrowserTest, TheFirstSelectionReachesListenersSetLater)
     EXPECT_EQ (reported, (juce::StringArray { "Pad1" }));
 }
 
-TEST_F (PresetBrowserTest, ReturnOnARowChoosesItsPreset)
+TEST_F (PresetBrowserTest, AClickOnTheSelectedRowTellsAListenerThatHasNotHeardOfIt)
 {
+    browser.setSize (300, 200);
+    settle();
+
+    juce::StringArray reported;
+    browser.onPresetSelected = [&] (const juce::ValueTree& p) { reported.add (p[nameProperty].toString()); };
+    auto& list = listBoxOf (presetListOf (browser));
+
+    clickRow (list, 0);
+    clickRow (list, 0);
+    EXPECT_EQ (reported, (juce::StringArray { "Pad1" }));
+
+    clickRow (list, 3);
+    EXPECT_EQ (reported, (juce::StringArray { "Pad1", "Pad2" }));
+}
+
+TEST_F (PresetBrowserTest, ADoubleClickOrReturnOnARowChoosesItsPreset)
+{
+    browser.setSize (300, 200);
     juce::StringArray chosen;
     browser.onPresetChosen = [&] (const juce::ValueTree& p) { chosen.add (p[nameProperty].toString()); };
     auto& list = presetListOf (browser);
 
+    clickRow (listBoxOf (list), 1, 2);
     list.returnKeyPressed (2);
     list.returnKeyPressed (5);
     list.returnKeyPressed (-1);
 
-    EXPECT_EQ (chosen, (juce::StringArray { "Lead1" }));
+    EXPECT_EQ (chosen, (juce::StringArray { "Bass1", "Lead1" }));
 }
 
 TEST_F (PresetBrowserTest, TheClearButtonDeselectsEveryValueWithOneCascade)

@@ -63,12 +63,24 @@ void measureDetector (int rounds)
     }
 }
 
+double medianRebuildMs (PresetBrowser& browser, juce::ValueTree& tree, int rounds)
+{
+    std::vector<double> times;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto preset = tree.getChild (round % tree.getNumChildren());
+        preset.setProperty ("rating", (int) preset["rating"] + 1, nullptr);
+        times.push_back (secondsToRun ([&] { browser.handleUpdateNowIfNeeded(); }) * 1000.0);
+    }
+
+    return median (times);
+}
+
 void measureBrowser (int rounds)
 {
-    std::printf ("\nPreset browser rebuild after a tree change, two filters with a selection, sorted "
-                 "(median of %d)\n",
-        rounds);
-    std::printf ("  %-10s %12s %8s\n", "presets", "ms", "shown");
+    std::printf ("\nPreset browser rebuild after a tree change, two filters, sorted by name (median of %d)\n", rounds);
+    std::printf ("  %-10s %16s %8s %20s %8s\n", "presets", "nothing selected", "shown", "two values selected", "shown");
 
     for (const auto count : { 100, 1000, 10000 })
     {
@@ -79,20 +91,16 @@ void measureBrowser (int rounds)
         browser.setPresetComparator (compareNames);
         browser.setSize (900, 600);
 
+        const auto everything = medianRebuildMs (browser, tree, rounds);
+        const auto shownWithoutSelection = browser.getShownPresets().size();
+
         for (auto* child : browser.getChildren())
             if (auto* filter = dynamic_cast<PresetBrowser::FilterComponent*> (child))
                 filter->restoreSelection ({ filter->getValues()[0], filter->getValues()[1] });
 
-        browser.refreshFilters();
-        std::vector<double> times;
-
-        for (int round = 0; round < rounds; ++round)
-        {
-            tree.getChild (round % count).setProperty ("rating", round, nullptr);
-            times.push_back (secondsToRun ([&] { browser.handleUpdateNowIfNeeded(); }) * 1000.0);
-        }
-
-        std::printf ("  %-10d %12.3f %8d\n", count, median (times), browser.getShownPresets().size());
+        const auto narrowed = medianRebuildMs (browser, tree, rounds);
+        std::printf ("  %-10d %13.3f ms %8d %17.3f ms %8d\n", count, everything, shownWithoutSelection, narrowed,
+            browser.getShownPresets().size());
     }
 }
 } // namespace
