@@ -2,12 +2,12 @@ namespace velmarine_utilities
 {
 namespace
 {
-constexpr double filtersWidthProportion = 0.66;
-constexpr int headerHeight = 26;
-constexpr int footerHeight = 26;
+constexpr double browserFiltersWidthProportion = 0.66;
+constexpr int browserHeaderHeight = 26;
+constexpr int browserFooterHeight = 26;
 
 template <typename ComponentType>
-void replaceChild (
+void replaceBrowserPart (
     juce::Component& parent, std::unique_ptr<ComponentType>& holder, std::unique_ptr<ComponentType> replacement)
 {
     if (holder != nullptr)
@@ -311,13 +311,13 @@ void PresetBrowser::presetChosen (const juce::ValueTree& preset)
 void PresetBrowser::setHeaderComponent (std::unique_ptr<juce::Component> newHeader)
 {
     runOrDefer ([this, holder = std::make_shared<decltype (newHeader)> (std::move (newHeader))]
-        { replaceChild (*this, headerComponent, std::move (*holder)); });
+        { replaceBrowserPart (*this, headerComponent, std::move (*holder)); });
 }
 
 void PresetBrowser::setFooterComponent (std::unique_ptr<juce::Component> newFooter)
 {
     runOrDefer ([this, holder = std::make_shared<decltype (newFooter)> (std::move (newFooter))]
-        { replaceChild (*this, footerComponent, std::move (*holder)); });
+        { replaceBrowserPart (*this, footerComponent, std::move (*holder)); });
 }
 
 void PresetBrowser::setInfoComponent (std::unique_ptr<PresetInfoComponent> newInfo)
@@ -325,7 +325,7 @@ void PresetBrowser::setInfoComponent (std::unique_ptr<PresetInfoComponent> newIn
     runOrDefer (
         [this, holder = std::make_shared<decltype (newInfo)> (std::move (newInfo))]
         {
-            replaceChild (*this, infoComponent, std::move (*holder));
+            replaceBrowserPart (*this, infoComponent, std::move (*holder));
 
             const auto current = presetList->getSelectedPreset();
 
@@ -352,7 +352,7 @@ void PresetBrowser::resized()
 
     auto area = getLocalBounds();
     const auto filterWidth
-        = juce::roundToInt (getWidth() * filtersWidthProportion) / juce::jmax (1, filterComponents.size());
+        = juce::roundToInt (getWidth() * browserFiltersWidthProportion) / juce::jmax (1, filterComponents.size());
 
     for (auto* component : filterComponents)
         component->setBounds (area.removeFromLeft (filterWidth));
@@ -361,10 +361,10 @@ void PresetBrowser::resized()
         infoComponent->setBounds (area.removeFromTop (area.getHeight() / 2));
 
     if (headerComponent != nullptr)
-        headerComponent->setBounds (area.removeFromTop (headerHeight));
+        headerComponent->setBounds (area.removeFromTop (browserHeaderHeight));
 
     if (footerComponent != nullptr)
-        footerComponent->setBounds (area.removeFromBottom (footerHeight));
+        footerComponent->setBounds (area.removeFromBottom (browserFooterHeight));
 
     presetList->setBounds (area);
 }

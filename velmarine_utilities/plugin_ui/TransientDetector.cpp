@@ -2,13 +2,14 @@ namespace velmarine_utilities
 {
 namespace
 {
-using FilterSet = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
+using DetectorFilterSet
+    = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
 
 constexpr double highPassFrequency = 100.0;
 constexpr double lowPassFrequency = 150.0;
-constexpr double filterQ = 1.0;
+constexpr double detectorFilterQ = 1.0;
 constexpr int bandFilterMode = 1;
-constexpr double referenceSampleRate = 44100.0;
+constexpr double releaseReferenceSampleRate = 44100.0;
 constexpr float fastRelease = 0.002f;
 constexpr float heldRelease = 0.00025f;
 constexpr double holdSeconds = 0.05;
@@ -16,7 +17,7 @@ constexpr double holdSeconds = 0.05;
 // Larger samples would overflow the filters' state, which then never recovers.
 constexpr float largestSample = 1.0e6f;
 
-juce::Result checkReader (const juce::AudioFormatReader* reader)
+juce::Result checkReaderForAnalysis (const juce::AudioFormatReader* reader)
 {
     if (reader == nullptr)
         return juce::Result::fail ("There is no audio to analyse.");
@@ -37,14 +38,14 @@ juce::Result checkReader (const juce::AudioFormatReader* reader)
     return juce::Result::ok();
 }
 
-void prepare (
-    FilterSet& filters, juce::dsp::IIR::Coefficients<float>::Ptr coefficients, const juce::dsp::ProcessSpec& spec)
+void prepareFilters (DetectorFilterSet& filters, juce::dsp::IIR::Coefficients<float>::Ptr coefficients,
+    const juce::dsp::ProcessSpec& spec)
 {
     filters.state = coefficients;
     filters.prepare (spec);
 }
 
-void run (FilterSet& filters, juce::AudioBuffer<float>& buffer)
+void runFilters (DetectorFilterSet& filters, juce::AudioBuffer<float>& buffer)
 {
     juce::dsp::AudioBlock<float> block (buffer);
     filters.process (juce::dsp::ProcessContextReplacing<float> (block));
@@ -110,7 +111,7 @@ public:
         : reader (std::move (readerToUse))
         , options (optionsToUse)
         , thumbnails (store)
-        , status (checkReader (reader.get()))
+        , status (checkReaderForAnalysis (reader.get()))
     {
         if (status.failed())
         {
@@ -125,11 +126,11 @@ public:
 
         const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
         using Coefficients = juce::dsp::IIR::Coefficients<float>;
-        prepare (highPass, Coefficients::makeHighPass (sampleRate, highPassFrequency, filterQ), spec);
-        prepare (lowPassA, Coefficients::makeLowPass (sampleRate, lowPassFrequency, filterQ), spec);
-        prepare (lowPassB, Coefficients::makeLowPass (sampleRate, lowPassFrequency, filterQ), spec);
+        prepareFilters (highPass, Coefficients::makeHighPass (sampleRate, highPassFrequency, detectorFilterQ), spec);
+        prepareFilters (lowPassA, Coefficients::makeLowPass (sampleRate, lowPassFrequency, detectorFilterQ), spec);
+        prepareFilters (lowPassB, Coefficients::makeLowPass (sampleRate, lowPassFrequency, detectorFilterQ), spec);
 
-        const auto releaseScale = (float) (referenceSampleRate / sampleRate);
+        const auto releaseScale = (float) (releaseReferenceSampleRate / sampleRate);
         fastFollower.release = fastRelease * releaseScale;
         heldFollower.release = heldRelease * releaseScale;
         heldFollower.holdSamples = juce::roundToInt (holdSeconds * sampleRate);
@@ -184,12 +185,12 @@ private:
         buffer.applyGain (options.gain);
         sanitise (buffer);
 
-        run (highPass, buffer);
+        runFilters (highPass, buffer);
 
         if (options.filterMode == bandFilterMode)
         {
-            run (lowPassA, buffer);
-            run (lowPassB, buffer);
+            runFilters (lowPassA, buffer);
+            runFilters (lowPassB, buffer);
         }
 
         if (numChannels > 1)
@@ -279,7 +280,7 @@ private:
     int numChannels = 0;
     std::atomic<juce::int64> position { 0 };
     bool finished = false;
-    FilterSet highPass, lowPassA, lowPassB;
+    DetectorFilterSet highPass, lowPassA, lowPassB;
     EnvelopeFollower fastFollower, heldFollower;
     float last = 0.0f, beforeLast = 0.0f;
     juce::Array<Transient> transients;
