@@ -1,9 +1,11 @@
 #include "velmarine_utilities.h"
 
 // The foundation classes, compiled together in one unit.
+#include "foundation/ExternalText.cpp"
 #include "foundation/FileSystemWatcher.cpp"
 #include "foundation/FontAwesome.cpp"
 #include "foundation/NewLineParser.cpp"
+#include "foundation/UntrustedXml.cpp"
 #include "foundation/ProcessHelpers.cpp"
 #include "foundation/RealTimeAsyncUpdater.cpp"
 #include "foundation/ShapeButtons.cpp"

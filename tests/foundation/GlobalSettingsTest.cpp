@@ -185,6 +185,48 @@ TEST_F (GlobalSettingsTest, UnreadableFileIsKeptBesideTheFreshOne)
     EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
 }
 
+// Its entities are not expanded: a declared one would otherwise turn into a property's value.
+TEST_F (GlobalSettingsTest, FileDeclaringADocumentTypeCountsAsUnreadable)
+{
+    const juce::String declaring (R"(<!DOCTYPE SETTINGS [<!ENTITY t "planted">]><SETTINGS authToken="&t;"/>)");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (declaring);
+
+    GlobalSettings settings (file);
+
+    EXPECT_TRUE (settings.getProperty (authToken).isVoid());
+    EXPECT_EQ (juce::File (file.getFullPathName() + ".corrupt").loadFileAsString(), declaring);
+}
+
+// A write killed between its temporary file and the rename leaves the temporary file behind.
+TEST_F (GlobalSettingsTest, TemporaryFilesLeftByKilledWritesGoAtTheNextStart)
+{
+    const auto folderOfFile = file.getParentDirectory();
+    folderOfFile.createDirectory();
+
+    const auto inFolder = [&] (const juce::String& name) { return folderOfFile.getChildFile (name); };
+    const juce::StringArray leftOver { ".VelmarineDownloads.xml.a1B2c3", ".VelmarineDownloads.xml.ZZZZZZ" };
+    const juce::StringArray others { ".VelmarineDownloads.xml.toolong", "VelmarineDownloads.xml.a1B2c3",
+        ".Other.xml.a1B2c3", ".VelmarineDownloads.xml.corrupt" };
+
+    for (const auto& name : leftOver)
+        inFolder (name).replaceWithText ("<SETTINGS half=\"writ");
+
+    for (const auto& name : others)
+        inFolder (name).replaceWithText ("kept");
+
+    GlobalSettings settings (file);
+    settings.setProperty (email, "ana@example.com");
+
+    for (const auto& name : leftOver)
+        EXPECT_FALSE (inFolder (name).exists()) << name;
+
+    for (const auto& name : others)
+        EXPECT_EQ (inFolder (name).loadFileAsString(), "kept") << name;
+
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
+}
+
 TEST_F (GlobalSettingsTest, OutsideChangeIsReloadedWithoutWritingTheFile)
 {
     GlobalSettings settings (file);

@@ -96,7 +96,7 @@ TEST_F (ProcessHelpersTest, LaunchDetachedLeavesNoZombieAndReportsWhatCouldNotSt
 TEST_F (ProcessHelpersTest, UpdateXWindowClassRunsXpropWithTheNamesAsArguments)
 {
     for (const auto& [windowName, windowClass] : { std::pair<juce::String, juce::String> ("Main", "Tool"),
-             { "Velmarine Download Manager v1.5.3", "Velmarine Download Manager" },
+             { "Velmarine Download Manager v2.0.1", "Velmarine Download Manager" },
              { hostileNames[0], hostileNames[1] }, { hostileNames[3], hostileNames[2] } })
     {
         SCOPED_TRACE (windowName);

@@ -41,10 +41,117 @@ juce::String getStatus (const juce::XmlElement* answer)
     return answer->getStringAttribute (Answer::statusAttribute);
 }
 
+/** An answer on its way in. It ends, and counts as failed, when it grows beyond the largest answer
+    or when the request's time is up: a watchman thread then cancels the connection, so that a
+    read waiting on a silent or trickling server returns at once. Read on one thread. */
+class AnswerStream final : public juce::InputStream
+{
+public:
+    explicit AnswerStream (const juce::URL& url)
+        : web (url, true)
+    {
+        web.withExtraHeaders ("Authorization: " + getBearerText());
+        web.withConnectionTimeout (AppRequests::requestTimeoutMs);
+    }
+
+    ~AnswerStream() override
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            finished = true;
+        }
+
+        wakeUp.notify_all();
+        watchman.join();
+    }
+
+    bool connect() { return web.connect (nullptr) && ! hasFailed(); }
+
+    /** True when the answer broke off, took too long or was too long. */
+    bool hasFailed()
+    {
+        // Under the lock that the watchman holds while it cancels: the framework's stream does not
+        // guard its error state against a cancel from another thread.
+        const std::lock_guard<std::mutex> lock (mutex);
+        return timeIsUp || tooLong || web.isError();
+    }
+
+    juce::int64 getTotalLength() override { return web.getTotalLength(); }
+
+    bool isExhausted() override
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
+        return timeIsUp || tooLong || web.isExhausted();
+    }
+
+    juce::int64 getPosition() override { return position; }
+    bool setPosition (juce::int64) override { return false; }
+
+    int read (void* destination, int maximumBytes) override
+    {
+        if (hasFailed())
+            return 0;
+
+        // At the largest size, one byte more is asked for: an answer of exactly that size is fine.
+        const auto allowed = AppRequests::maximumAnswerBytes - position;
+        const auto got
+            = web.read (destination, (int) juce::jlimit ((juce::int64) 1, (juce::int64) maximumBytes, allowed));
+
+        if (allowed > 0)
+        {
+            position += juce::jmax (0, got);
+        }
+        else if (got > 0)
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            tooLong = true;
+        }
+
+        return hasFailed() ? 0 : got;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> lock (mutex);
+
+        if (! wakeUp.wait_for (
+                lock, std::chrono::milliseconds (AppRequests::requestTimeoutMs), [this] { return finished; }))
+        {
+            timeIsUp = true;
+            web.cancel();
+        }
+    }
+
+    juce::WebInputStream web;
+    juce::int64 position = 0;
+    std::mutex mutex;
+    std::condition_variable wakeUp;
+    bool finished = false, timeIsUp = false, tooLong = false; // guarded by mutex
+    std::thread watchman { [this] { watch(); } };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnswerStream)
+};
+
+// Null when the request could not be sent. Only web addresses are asked: a file address would
+// otherwise be read as if it were the service's answer.
+std::unique_ptr<AnswerStream> openAnswer (const juce::URL& url)
+{
+    if (url.isLocalFile())
+        return {};
+
+    auto stream = std::make_unique<AnswerStream> (url);
+
+    if (! stream->connect())
+        return {};
+
+    return stream;
+}
+
 bool isStatusAnswer (const juce::String& requestName, const juce::String& token, const char* expectedStatus)
 {
     const auto text = AppRequests::readRequestAsString (AppRequests::createRequestURL (requestName, token));
-    return getStatus (juce::parseXML (text).get()) == expectedStatus;
+    return getStatus (parseUntrustedXml (text).get()) == expectedStatus;
 }
 } // namespace
 
@@ -60,29 +167,23 @@ juce::URL AppRequests::createRequestURL (const juce::String& requestName, const 
 
 std::unique_ptr<juce::InputStream> AppRequests::openRequestStream (const juce::URL& url)
 {
-    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
-                             .withConnectionTimeoutMs (requestTimeoutMs)
-                             .withExtraHeaders ("Authorization: " + getBearerText());
-
-    auto stream = url.createInputStream (options);
-
-    if (dynamic_cast<juce::WebInputStream*> (stream.get()) == nullptr)
-        return {};
-
-    return stream;
+    return openAnswer (url);
 }
 
 juce::String AppRequests::readRequestAsString (const juce::URL& url)
 {
-    if (auto stream = openRequestStream (url))
-        return stream->readEntireStreamAsString();
+    const auto stream = openAnswer (url);
 
-    return {};
+    if (stream == nullptr)
+        return {};
+
+    const auto text = stream->readEntireStreamAsString();
+    return stream->hasFailed() ? juce::String() : text;
 }
 
 std::unique_ptr<juce::XmlElement> AppRequests::readRequestAsXml (const juce::URL& url)
 {
-    return juce::parseXML (readRequestAsString (url));
+    return parseUntrustedXml (readRequestAsString (url));
 }
 
 AppRequests::TokenResult AppRequests::createAuthToken (const juce::String& email, const juce::String& password)

@@ -1,10 +1,13 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
+#include "ExternalText.h"
 #include "FileSystemWatcher.h"
 #include "FontAwesome.h"
 #include "NewLineParser.h"
+#include "UntrustedXml.h"
 #include "ProcessHelpers.h"
+#include "SharedWhileInUse.h"
 #include "RealTimeAsyncUpdater.h"
 #include "ShapeButtons.h"
 #include "SpinningWaitComponent.h"
