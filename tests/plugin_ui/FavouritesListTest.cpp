@@ -54,7 +54,7 @@ TEST_F (FavouritesListTest, EveryLineIsANameExactlyAsWritten)
 {
     const struct
     {
-        const char* contents;
+        std::string contents;
         juce::StringArray favourites, others;
     } cases[] = {
         { "b\na\nb\n", { "a", "b" }, { "", "B", " a", "ab" } },
@@ -62,12 +62,14 @@ TEST_F (FavouritesListTest, EveryLineIsANameExactlyAsWritten)
         { "x\ry", { "x", "y" }, { "x\ry", "" } },
         { " padded \n\n", { " padded " }, { "padded", "" } },
         { "", {}, { "" } },
+        // Broken UTF-8 at the end of the file: read as a replacement character, not past the end.
+        { "ok\n\xe2\x82", { "ok" }, { "o", "" } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.contents);
-        ASSERT_TRUE (file.replaceWithText (c.contents));
+        ASSERT_TRUE (file.replaceWithData (c.contents.data(), c.contents.size()));
         FavouritesList list (file);
 
         for (auto& name : c.favourites)

@@ -30,7 +30,7 @@ void FavouritesList::reload()
     {
         juce::MemoryBlock contents;
         stream.readIntoMemoryBlock (contents, maximumFileSize);
-        lines.addLines (juce::String::createStringFromData (contents.getData(), (int) contents.getSize()));
+        lines.addLines (textFromBytes (contents.getData(), contents.getSize()));
     }
 
     std::set<juce::String> names (lines.begin(), lines.end());
