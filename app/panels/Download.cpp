@@ -2,7 +2,9 @@
 
 #include "engine/DownloadBehaviour.h"
 #include "engine/FinishedDownloads.h"
+#include "engine/Installer.h"
 #include "engine/ProductDownloads.h"
+#include "state/DownloadStatus.h"
 #include "state/AppColours.h"
 #include "state/Identifiers.h"
 #include "state/SharedPtrWrapper.h"
