@@ -207,3 +207,114 @@ TEST_F (ProductPanelsFixture, RowsAreFortyHighSixtyWithADownloadAndGrowWithTheir
     product.setProperty (IDs::expanded, false, nullptr);
     EXPECT_EQ (item->getItemHeight(), 60);
 }
+
+//==============================================================================
+class BulkDownloads : public ProductPanelsFixture
+{
+protected:
+    // Products in every state the bulk action tells apart; each download that is to have ended
+    // has ended, and "running" is stalled on its way.
+    BulkDownloads()
+    {
+        addListedProducts ({
+            { "new", "New", "1.0" },
+            { "update", "Update", "1.3", "1.2" },
+            { "ignoredUpdate", "Ignored Update", "3.1", "3.0", "3.1" },
+            { "current", "Current", "2.0", "2.0" },
+            { "failed", "Failed", "1.0", {}, {}, {}, "failed.deb" },
+            { "unhandled", "Unhandled", "1.0", {}, {}, {}, "unhandled.bin" },
+            { "revealed", "Revealed", "1.0", {}, {}, {}, "revealed.pdf" },
+            { "running", "Running", "1.0", {}, {}, {}, "running.bin" },
+        });
+
+        services.setFault (velmarine_services::Routes::files + juce::String ("failed.deb"), notFound());
+
+        for (auto* id : { "failed", "unhandled", "revealed" })
+        {
+            auto product = shared->downloadsState.getProduct (id);
+            EXPECT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+            EXPECT_TRUE (waitForCompletion (product)) << id;
+        }
+
+        velmarine_services::Fault stalled;
+        stalled.stallAfterBytes = 100;
+        services.setFault (velmarine_services::Routes::files + juce::String ("running.bin"), stalled);
+        auto running = shared->downloadsState.getProduct ("running");
+        EXPECT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, running).wasOk());
+
+        for (const auto& product : products)
+            downloadsBefore[product[IDs::id].toString()] = getDownload (product);
+    }
+
+    ~BulkDownloads() override
+    {
+        for (const auto& task : shared->downloader.taskList.getTasks())
+            task->cancelled = true;
+    }
+
+    static velmarine_services::Fault notFound()
+    {
+        velmarine_services::Fault fault;
+        fault.status = 404;
+        return fault;
+    }
+
+    /** The products whose download the click started, in the order started. The downloads it
+        started are then cancelled and the earlier ones put back. */
+    juce::StringArray clickHeaderButtonFor (const juce::var& listType, const juce::String& hidden)
+    {
+        view.setProperty (IDs::productListType, listType, nullptr);
+        view.setProperty (IDs::hiddenProductIDs, hidden, nullptr);
+        auto list = makeList();
+        list->getHeaderButton().triggerClick();
+        runMessageLoopFor (50);
+
+        juce::StringArray started;
+
+        for (const auto& task : shared->downloader.taskList.getTasks())
+            for (auto product : products)
+                if (getTask (getDownload (product)) == task
+                    && getDownload (product) != downloadsBefore[product[IDs::id].toString()])
+                    started.add (product[IDs::id].toString());
+
+        for (auto product : products)
+        {
+            const auto before = downloadsBefore[product[IDs::id].toString()];
+
+            if (const auto now = getDownload (product); now != before)
+            {
+                getTask (now)->cancelled = true;
+                product.removeChild (now, nullptr);
+
+                if (before.isValid())
+                    product.appendChild (before, nullptr);
+            }
+        }
+
+        return started;
+    }
+
+    std::map<juce::String, juce::ValueTree> downloadsBefore;
+};
+
+TEST_F (BulkDownloads, EachListStartsItsProductsThatHaveNoDownloadUnderWay)
+{
+    ASSERT_TRUE (getDownload (shared->downloadsState.getProduct ("failed")).hasProperty (IDs::error));
+    ASSERT_EQ (getDownload (shared->downloadsState.getProduct ("unhandled"))[IDs::status].toString(), "downloading");
+    ASSERT_EQ (getDownload (shared->downloadsState.getProduct ("revealed"))[IDs::status].toString(), "installed");
+    ASSERT_TRUE (isDownloadUnderWay (getDownload (shared->downloadsState.getProduct ("running"))));
+
+    const std::tuple<int, const char*, juce::StringArray> cases[] = {
+        { 0, "", { "new", "update", "ignoredUpdate", "failed", "unhandled" } },
+        { 1, "", { "new", "failed", "unhandled" } },
+        { 2, "", { "update", "ignoredUpdate" } },
+        { 3, "", { "update", "ignoredUpdate", "current", "revealed" } },
+        { 4, "", {} },
+        { 0, "new|running|current", { "update", "ignoredUpdate", "failed", "unhandled" } },
+        { 4, "new|running|current", { "new", "current" } },
+        { 9, "update", { "new", "ignoredUpdate", "current", "failed", "unhandled", "revealed" } },
+    };
+
+    for (const auto& [listType, hidden, expected] : cases)
+        EXPECT_EQ (clickHeaderButtonFor (listType, hidden), expected) << listType << " " << hidden;
+}
