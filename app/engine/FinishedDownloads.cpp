@@ -80,19 +80,8 @@ struct InstallRunner
 
 std::shared_ptr<InstallRunner> getInstallRunner()
 {
-    static juce::SpinLock lock;
-    static std::weak_ptr<InstallRunner> current;
-
-    const juce::SpinLock::ScopedLockType scopedLock (lock);
-    auto runner = current.lock();
-
-    if (runner == nullptr)
-    {
-        runner = std::make_shared<InstallRunner>();
-        current = runner;
-    }
-
-    return runner;
+    static velmarine_utilities::SharedWhileInUse<InstallRunner> shared;
+    return shared.get();
 }
 } // namespace
 
