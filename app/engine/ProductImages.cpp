@@ -61,19 +61,8 @@ std::shared_ptr<TaskHandle> downloadImageFromURL (
 
 std::shared_ptr<ProductImageRunner> ProductImageRunner::getShared()
 {
-    static juce::SpinLock lock;
-    static std::weak_ptr<ProductImageRunner> current;
-
-    const juce::SpinLock::ScopedLockType scopedLock (lock);
-    auto runner = current.lock();
-
-    if (runner == nullptr)
-    {
-        runner = std::make_shared<ProductImageRunner>();
-        current = runner;
-    }
-
-    return runner;
+    static velmarine_utilities::SharedWhileInUse<ProductImageRunner> shared;
+    return shared.get();
 }
 
 juce::File getImageCacheFolder()

@@ -219,4 +219,5 @@ TEST (ProductImages, CacheFolderThatIsALinkIsNotUsed)
     juce::Image picture (juce::Image::RGB, 4, 4, true);
     EXPECT_FALSE (saveImageToCache ("TidewaterReverb", picture));
     EXPECT_EQ (elsewhere.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (getImageCacheFolder().deleteFile());
 }
