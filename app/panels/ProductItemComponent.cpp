@@ -1,6 +1,7 @@
 #include "panels/ProductItemComponent.h"
 
 #include "engine/ProductDownloads.h"
+#include "state/DownloadStatus.h"
 #include "panels/HiddenProductValueSource.h"
 #include "state/AppColours.h"
 #include "state/Identifiers.h"

@@ -15,6 +15,9 @@
 namespace
 {
 using velmarine_utilities::DownloadsState;
+namespace DownloadIDs = velmarine_utilities::DownloadIDs;
+
+constexpr int downloadedRecords = 5000;
 
 /** Wall-clock and processor time of one measured step, in milliseconds. On a busy machine the
     processor time is the steadier figure. */
@@ -64,6 +67,89 @@ void printTableHead (const char* title)
     std::printf ("\n%s\n| %-40s | %8s | %10s | %10s |\n|%s|%s|%s|%s|\n", title, "measure", "products", "ms", "cpu ms",
         std::string (42, '-').c_str(), std::string (10, '-').c_str(), std::string (12, '-').c_str(),
         std::string (12, '-').c_str());
+}
+
+juce::String productID (int index)
+{
+    return "product-" + juce::String (index);
+}
+
+/** An account's product list of that many products, each at version 2.0.0. */
+juce::ValueTree makeProducts (int count)
+{
+    juce::XmlElement list ("PRODUCTS");
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto* product = list.createNewChildElement ("PRODUCT");
+        product->setAttribute (DownloadIDs::id, productID (i));
+        product->setAttribute (DownloadIDs::name, "Product " + juce::String (i));
+        product->setAttribute (DownloadIDs::version, "2.0.0");
+        product->setAttribute (DownloadIDs::sizeKB, 1024);
+        product->setAttribute (DownloadIDs::linuxURL64, "https://example.com/files/" + productID (i) + ".zip");
+    }
+
+    return DownloadsState::createProductsTree (list);
+}
+
+/** A settings file whose downloaded list holds the records: products 0, 2, 4 ... at 1.0.0. */
+juce::File makeSettingsFile (const juce::File& folder)
+{
+    const auto file = folder.getChildFile ("settings.xml");
+    velmarine_utilities::VersionList::Map downloaded;
+
+    for (int i = 0; i < downloadedRecords; ++i)
+        downloaded[productID (i * 2).toStdString()] = "1.0.0";
+
+    velmarine_utilities::GlobalSettings (file).setProperty (
+        DownloadIDs::downloaded, velmarine_utilities::VersionList::toText (downloaded));
+    return file;
+}
+
+//==============================================================================
+void measureDownloadsState (const juce::File& folder)
+{
+    const auto settingsFile = makeSettingsFile (folder);
+    const auto tableTitle = "Downloads state (" + juce::String (downloadedRecords) + " downloaded records)";
+    printTableHead (tableTitle.toRawUTF8());
+
+    for (const auto count : { 100, 1000, 10000 })
+    {
+        const auto products = makeProducts (count);
+        std::unique_ptr<DownloadsState> state;
+
+        printRow ("build the downloads state", count,
+            median (
+                5, [&] { state.reset(); }, [&] { state = std::make_unique<DownloadsState> (settingsFile, products); }));
+    }
+
+    {
+        const auto products = makeProducts (10000);
+        DownloadsState state (settingsFile, products);
+        int next = 1;
+
+        printRow ("record one download", 10000,
+            median (
+                21, [] {}, [&] { state.markAsDownloaded (products.getChild (next += 2)); }));
+    }
+
+    for (const auto count : { 1000, 10000 })
+    {
+        const auto products = makeProducts (count);
+        DownloadsState state (settingsFile, products);
+
+        printRow ("ignore all updates", count,
+            median (
+                3,
+                [&]
+                {
+                    state.settings->setProperty (DownloadIDs::ignored, juce::String());
+
+                    for (auto product : products)
+                        product.removeProperty (DownloadIDs::ignoredVersion, nullptr);
+                },
+                [&] { state.ignoreAllUpdates (false); }));
+    }
 }
 
 //==============================================================================
@@ -225,6 +311,7 @@ int main()
     const juce::ScopedJuceInitialiser_GUI juce;
 
     const Section sections[] = {
+        { "downloads state", measureDownloadsState },
         { "product list view", measureProductListView },
     };
 

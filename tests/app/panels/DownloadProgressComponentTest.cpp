@@ -212,3 +212,20 @@ TEST_F (DownloadProgressWithDownloader, ADownloadOfUnknownLengthSaysItIsDownload
     EXPECT_EQ (download.getProgressColour(), AppColours::green);
     task->cancelled = true;
 }
+
+TEST_F (DownloadProgressWithDownloader, ACancelLeavesADownloadStartedBeforeItTookEffectAlone)
+{
+    slowDownFiles (0, 1000);
+    auto product = startProductDownload ("VMAgain", "again.pdf");
+    StripOwner owner (product);
+
+    // The removal waits for the click to end; the product is started again in between.
+    owner.strip->cancelButton.onClick();
+    ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+    const auto newer = getDownload (product);
+    runMessageLoopFor (200);
+
+    EXPECT_EQ (getDownload (product), newer);
+    EXPECT_FALSE (getTask (newer)->cancelled);
+    getTask (newer)->cancelled = true;
+}

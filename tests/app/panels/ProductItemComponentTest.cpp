@@ -1,7 +1,7 @@
 #include "support/JucePrinters.h"
 
 #include "app/panels/ProductPanelsFixture.h"
-#include "engine/FinishedDownloads.h"
+#include "state/DownloadStatus.h"
 #include "panels/ProductItemComponent.h"
 #include "state/AppColours.h"
 
