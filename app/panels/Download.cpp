@@ -1,9 +1,7 @@
 #include "panels/Download.h"
 
 #include "engine/DownloadBehaviour.h"
-#include "engine/FinishedDownloads.h"
 #include "engine/Installer.h"
-#include "engine/ProductDownloads.h"
 #include "state/DownloadStatus.h"
 #include "state/AppColours.h"
 #include "state/Identifiers.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/FinishedDownloads.h"
 #include "state/DownloadStatus.h"
 #include "state/AppColours.h"
 #include "state/Identifiers.h"

@@ -9,6 +9,9 @@
 
 namespace velmarine_test
 {
+// The plug-in kit's tests have helpers of the same names: these are the panels' own.
+inline namespace panel_support
+{
 /** The application's look and feel as every component's default while the object exists. */
 class ScopedApplicationLookAndFeel
 {
@@ -79,4 +82,5 @@ inline juce::String closeShownAlert (int result = 0, int timeoutMs = 2000)
     runMessageLoopFor (50);
     return title;
 }
+} // namespace panel_support
 } // namespace velmarine_test
