@@ -75,4 +75,26 @@ inline int countPixelsCloseTo (
 
     return count;
 }
+/** The alert window shown in front, or null. */
+inline juce::AlertWindow* findShownAlert()
+{
+    auto& modal = *juce::ModalComponentManager::getInstance();
+    return modal.getNumModalComponents() > 0 ? dynamic_cast<juce::AlertWindow*> (modal.getModalComponent (0)) : nullptr;
+}
+
+/** Runs the message loop until an alert window shows; closes it with the given result and returns
+    its title (empty when none showed). */
+inline juce::String closeShownAlert (int result = 0, int timeoutMs = 2000)
+{
+    runMessageLoopUntil ([] { return findShownAlert() != nullptr; }, timeoutMs);
+    auto* alert = findShownAlert();
+
+    if (alert == nullptr)
+        return {};
+
+    const auto title = alert->getName();
+    alert->exitModalState (result);
+    runMessageLoopFor (50);
+    return title;
+}
 } // namespace velmarine_test
