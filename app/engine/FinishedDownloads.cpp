@@ -80,19 +80,8 @@ struct InstallRunner
 
 std::shared_ptr<InstallRunner> getInstallRunner()
 {
-    static juce::SpinLock lock;
-    static std::weak_ptr<InstallRunner> current;
-
-    const juce::SpinLock::ScopedLockType scopedLock (lock);
-    auto runner = current.lock();
-
-    if (runner == nullptr)
-    {
-        runner = std::make_shared<InstallRunner>();
-        current = runner;
-    }
-
-    return runner;
+    static velmarine_utilities::SharedWhileInUse<InstallRunner> shared;
+    return shared.get();
 }
 } // namespace
 
@@ -119,20 +108,16 @@ void handleDownloadCompleted (DownloadsState& state, juce::ValueTree product, ju
         return;
 
     if (! success)
-    {
         download.setProperty (IDs::error, DownloadErrors::downloadFailed, nullptr);
-        return;
-    }
-
-    const juce::File file (download[IDs::file].toString());
-
-    if (product[IDs::id].toString() == ApplicationInfo::productID)
-    {
+    else if (const juce::File file (download[IDs::file].toString());
+             product[IDs::id].toString() == ApplicationInfo::productID)
         showDownloadManagerInstallDialog (file);
-        return;
-    }
+    else
+        applyDownloadRules (state, product, download, file);
 
-    applyDownloadRules (state, product, download, file);
+    // The download has ended whatever became of it; those showing it look again, also when its
+    // status stays "downloading".
+    download.sendPropertyChangeMessage (IDs::status);
 }
 
 void showDownloadManagerInstallDialog (const juce::File& installer)

@@ -16,6 +16,11 @@ juce::Result downloadProduct (
 juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree product, const juce::File& destination,
     std::function<void (bool)> onComplete);
 
+/** True while a DOWNLOAD child's download is queued or running, or its installation runs; false
+    for no child and once the download has ended: failed, cancelled, or finished, whether a rule
+    handled the file or not. A download that has ended can be started again. */
+bool isDownloadUnderWay (const juce::ValueTree& download);
+
 /** Sets a DOWNLOAD child's status; an empty text removes it. */
 void setDownloadStatus (juce::ValueTree download, const juce::String& status);
 

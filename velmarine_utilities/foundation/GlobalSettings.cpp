@@ -130,22 +130,8 @@ public:
     /** The one SharedFile of this file in this process, made when there is none. */
     static std::shared_ptr<SharedFile> open (const juce::File& file)
     {
-        static std::mutex registryMutex;
-        static std::map<juce::String, std::weak_ptr<SharedFile>> registry;
-
-        const std::lock_guard<std::mutex> lock (registryMutex);
-
-        for (auto it = registry.begin(); it != registry.end();)
-            it = it->second.expired() ? registry.erase (it) : std::next (it);
-
-        auto& entry = registry[file.getFullPathName()];
-
-        if (auto existing = entry.lock())
-            return existing;
-
-        auto created = std::make_shared<SharedFile> (file);
-        entry = created;
-        return created;
+        static SharedWhileInUsePerKey<juce::String, SharedFile> shared;
+        return shared.get (file.getFullPathName(), [&] { return std::make_shared<SharedFile> (file); });
     }
 
     /** Excludes the other threads of this process, then other processes. */

@@ -5,6 +5,7 @@
 #include "FontAwesome.h"
 #include "NewLineParser.h"
 #include "ProcessHelpers.h"
+#include "SharedWhileInUse.h"
 #include "RealTimeAsyncUpdater.h"
 #include "ShapeButtons.h"
 #include "SpinningWaitComponent.h"
