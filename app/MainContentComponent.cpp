@@ -2,6 +2,7 @@
 
 #include "CommandLineQueue.h"
 #include "OwnerPermissions.h"
+#include "panels/ProductsList.h"
 
 namespace
 {
@@ -9,12 +10,7 @@ struct ProductNameOrder
 {
     static int compareElements (const juce::ValueTree& first, const juce::ValueTree& second)
     {
-        const auto name = [] (const juce::ValueTree& product)
-        {
-            const auto text = product[IDs::name].toString();
-            return text.startsWith ("Velmarine ") ? text.fromFirstOccurrenceOf ("Velmarine ", false, false) : text;
-        };
-        return name (first).compareNatural (name (second), false);
+        return compareProductNames (first, second);
     }
 };
 } // namespace

@@ -1,5 +1,7 @@
 #include "panels/DownloadManagerContainer.h"
 
+#include "panels/SettingsPanel.h"
+
 using velmarine_utilities::ValueSourceWithDefault;
 
 DownloadManagerContainer::DownloadManagerContainer (
@@ -9,19 +11,27 @@ DownloadManagerContainer::DownloadManagerContainer (
     , downloader (state->downloader)
     , viewState (view)
     , titleBar (downloadsState, viewState)
+    , leftSidePanel (downloadsState, viewState)
+    , productsList (viewState, downloadsState, downloader)
+    , downloadList (downloadsState, downloader)
 {
+    auto settingsPanel = std::make_unique<SettingsPanel> (downloadsState.settings->getState(), viewState);
+    settingsPanel->setSize (settingsWidth, settingsHeight);
+    settingsOverlay = std::make_unique<ComponentOverlay> (std::move (settingsPanel));
 
     // Other programs start the download manager from the path recorded here.
     downloadsState.setDownloadManagerPath (
         juce::File::getSpecialLocation (juce::File::currentApplicationFile).getFullPathName());
 
     addAndMakeVisible (titleBar);
+    addAndMakeVisible (leftSidePanel);
+    addAndMakeVisible (productsList);
+    addAndMakeVisible (downloadList);
+    addAndMakeVisible (*settingsOverlay);
+    settingsOverlay->setAlwaysOnTop (true);
 
-    settingsVisibleCallback.onValueChanged = [this] (juce::Value& value)
-    {
-        if (settingsOverlay != nullptr)
-            settingsOverlay->setVisible ((bool) value.getValue());
-    };
+    settingsVisibleCallback.onValueChanged
+        = [this] (juce::Value& value) { settingsOverlay->setVisible ((bool) value.getValue()); };
     settingsVisibleCallback.value.referTo (
         juce::Value (new ValueSourceWithDefault (viewState, IDs::settingsVisible, nullptr, false)));
     settingsVisibleCallback.onValueChanged (settingsVisibleCallback.value);
@@ -57,9 +67,11 @@ DownloadManagerContainer::Layout DownloadManagerContainer::getLayout (juce::Rect
 
 void DownloadManagerContainer::resized()
 {
-    if (settingsOverlay != nullptr)
-        settingsOverlay->setBounds (getLocalBounds());
+    settingsOverlay->setBounds (getLocalBounds());
 
     const auto layout = getLayout (getLocalBounds());
     titleBar.setBounds (layout.titleBar);
+    leftSidePanel.setBounds (layout.leftSidePanel);
+    downloadList.setBounds (layout.downloadList);
+    productsList.setBounds (layout.productsList);
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "panels/ComponentOverlay.h"
+#include "panels/DownloadList.h"
+#include "panels/LeftSidePanel.h"
+#include "panels/ProductsList.h"
 #include "panels/TitleBar.h"
 #include "state/DownloadStateAndDownloader.h"
 #include "state/Identifiers.h"
@@ -36,7 +39,7 @@ public:
     /** The settings panel's size in the overlay. */
     static constexpr int settingsWidth = 400, settingsHeight = 300;
 
-    ComponentOverlay* getSettingsOverlay() const noexcept { return settingsOverlay.get(); }
+    ComponentOverlay& getSettingsOverlay() const noexcept { return *settingsOverlay; }
 
 private:
     std::shared_ptr<DownloadStateAndDownloader> state;
@@ -44,6 +47,9 @@ private:
     Downloader& downloader;
     juce::ValueTree viewState;
     TitleBar titleBar;
+    LeftSidePanel leftSidePanel;
+    ProductsList productsList;
+    DownloadList downloadList;
     std::unique_ptr<ComponentOverlay> settingsOverlay;
     velmarine_utilities::ValueChangedCallback settingsVisibleCallback;
     velmarine_utilities::ValueChangedCallback hiddenProductIDsCallback;

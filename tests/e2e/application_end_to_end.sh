@@ -95,12 +95,22 @@ sign_in() {
 
 signed_in() { grep -q 'authToken=' "$settings" 2>/dev/null && grep -q 'downloadManagerPath=' "$settings"; }
 
-# The title bar's account menu, then an item by its place.
+# The title bar's account menu, then an item by its place; a screenshot of the open menu if named.
 account_menu() {
     click 892 20
     sleep 0.5
+    [ -n "${2:-}" ] && shot "$2"
     for _ in $(seq "$1"); do xdotool key Down; done
     xdotool key Return
+}
+
+# Searches the products in the side panel and clicks the first listed product's button.
+install_first_found() {
+    click 84 285
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$1"
+    sleep 0.5
+    click 712 109
 }
 
 # 1. The login form, filled in by typing; Return signs in and the products show.
@@ -110,31 +120,45 @@ sign_in "$email"
 wait_for signed_in || fail "signing in did not show the products"
 shot 02_products
 
-# 2. A later start asks for two products in one argument: the running instance downloads both; the
-# run rule opens the installer and the reveal rule shows the manual's folder.
-"$app" "--productID=DriftwoodDelay StudioManual" >"$sandbox/second.log" 2>&1 || fail "the second start failed: $(cat "$sandbox/second.log")"
+# 2. Two products installed from their rows: the run rule opens the installer, the reveal rule
+# shows the manual's folder.
+install_first_found "Driftwood"
+install_first_found "Manual"
 wait_for "[ -f '$downloads/DriftwoodDelay-2.1-linux-x64.run' ] && [ -f '$downloads/VelmarineStudio-2.4-Manual.pdf' ]" 60 \
-    || fail "the products asked for by the second start were not downloaded"
+    || fail "the products installed from their rows were not downloaded"
 wait_for "grep -qx '$downloads/DriftwoodDelay-2.1-linux-x64.run' '$opened' && grep -qx '$downloads' '$opened'" \
     || fail "the download rules did not open the installer and reveal the manual: $(cat "$opened" 2>/dev/null)"
 [ "$(stat -c %s "$downloads/DriftwoodDelay-2.1-linux-x64.run")" = 917516 ] || fail "the installer arrived incomplete"
-shot 03_downloads_from_second_start
+shot 03_installed_from_rows
 
-# 3. Settings from the account menu.
-account_menu 1
+# 3. A later start asks for two products in one argument and ends; the running instance downloads
+# both: an installer that is opened and a sound pack that is moved to the downloads folder.
+"$app" "--productID=TidewaterReverb HarbourDrums" >"$sandbox/second.log" 2>&1 \
+    || fail "the second start failed: $(cat "$sandbox/second.log")"
+wait_for "[ -f '$downloads/TidewaterReverb-1.3.0-linux-x64.run' ] && [ -f '$downloads/HarbourDrums-2.0.0.vmpack' ]" 60 \
+    || fail "the products asked for by the second start were not downloaded"
+wait_for "grep -qx '$downloads/TidewaterReverb-1.3.0-linux-x64.run' '$opened'" \
+    || fail "the second start's installer was not opened: $(cat "$opened")"
+click 84 285
+xdotool key ctrl+a BackSpace
+shot 04_downloads_from_second_start
+
+# 4. Settings from the account menu, closed by their cross.
+account_menu 1 05_account_menu
 sleep 1
-shot 04_settings
+shot 06_settings
+click 657 207
 
-# 4. Log out from the account menu; the form shows the stored e-mail; sign in again.
+# 5. Log out from the account menu; the form shows the stored e-mail; sign in again.
 account_menu 2
 wait_for "! grep -q 'authToken=' '$settings'" || fail "logging out kept the session token"
-shot 05_logged_out
+shot 07_logged_out
 sign_in ""
 wait_for "grep -q 'authToken=' '$settings'" || fail "signing in again did not store a token"
 sleep 1
-shot 06_signed_in_again
+shot 08_signed_in_again
 
-# 5. The close button of the window's frame quits.
+# 6. The close button of the window's frame quits.
 left=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ { print $4 }')
 top=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ { print $4 }')
 width=$(xwininfo -id "$window" | awk '/Width:/ { print $2 }')
@@ -145,10 +169,12 @@ wait "$app_pid" || fail "the application ended with a failure"
 # The settings file: the account, the recorded downloads and where the program lives.
 grep -q "email=\"$email\"" "$settings" || fail "the e-mail was not kept"
 grep -q 'DownloadManager|1.5.3' "$settings" || fail "the download manager did not record itself"
-grep -q 'DriftwoodDelay|2.1' "$settings" || fail "the installed product was not recorded"
+for product in 'DriftwoodDelay|2.1' 'StudioManual|2.4' 'TidewaterReverb|1.3.0' 'HarbourDrums|2.0.0'; do
+    grep -qF "$product" "$settings" || fail "$product was not recorded as downloaded"
+done
 grep -q "downloadManagerPath=\"$app\"" "$settings" || fail "the program's path was not recorded"
 [ "$(stat -c %a "$settings")" = 600 ] || fail "the settings file is open to others"
 
-echo "end to end: signed in, downloaded from a second start, opened the settings, logged out and in, quit"
+echo "end to end: signed in, installed from rows and from a second start, opened the settings, logged out and in, quit"
 echo "opened by xdg-open:"
 sed 's/^/  /' "$opened"

@@ -1,6 +1,9 @@
 #include "panels/DownloadManagerContainer.h"
 
 #include "app/engine/ProductDownloadFixture.h"
+#include "app/panels/PanelTestSupport.h"
+#include "downloads/DownloadManagerTestSupport.h"
+#include "panels/SettingsPanel.h"
 
 class DownloadManagerContainerTest : public ProductDownloadFixture
 {
@@ -43,18 +46,35 @@ TEST_F (DownloadManagerContainerTest, PanelsShareTheWidthAsTheWindowAllows)
         EXPECT_EQ (layout.downloadList, c.downloadList);
 
         container.setBounds (c.bounds);
-        for (auto* child : container.getChildren())
-        {
-            if (dynamic_cast<TitleBar*> (child) != nullptr)
-            {
-                EXPECT_EQ (child->getBounds(), c.titleBar);
-            }
-            else if (dynamic_cast<ComponentOverlay*> (child) != nullptr)
-            {
-                EXPECT_EQ (child->getBounds(), c.bounds.withZeroOrigin());
-            }
-        }
+        EXPECT_EQ (velmarine_test::findComponent<TitleBar> (container)->getBounds(), c.titleBar);
+        EXPECT_EQ (velmarine_test::findComponent<LeftSidePanel> (container)->getBounds(), c.leftSidePanel);
+        EXPECT_EQ (velmarine_test::findComponent<ProductsList> (container)->getBounds(), c.productsList);
+        EXPECT_EQ (velmarine_test::findComponent<DownloadList> (container)->getBounds(), c.downloadList);
+        EXPECT_EQ (container.getSettingsOverlay().getBounds(), c.bounds.withZeroOrigin());
     }
+}
+
+TEST_F (DownloadManagerContainerTest, SettingsShowOverEverythingWhileTheViewSaysSo)
+{
+    const velmarine_test::ScopedApplicationLookAndFeel look;
+    DownloadManagerContainer container (shared, viewState);
+    container.setBounds (0, 0, 950, 680);
+    auto& overlay = container.getSettingsOverlay();
+
+    EXPECT_FALSE (overlay.isVisible());
+    EXPECT_EQ (container.getChildren().getLast(), &overlay);
+    EXPECT_TRUE (overlay.isAlwaysOnTop());
+    EXPECT_NE (dynamic_cast<SettingsPanel*> (&overlay.getContent()), nullptr);
+    EXPECT_EQ (overlay.getContent().getBounds(), juce::Rectangle<int> (275, 190, 400, 300));
+
+    for (const auto visible : { true, false, true })
+    {
+        viewState.setProperty (IDs::settingsVisible, visible, nullptr);
+        EXPECT_EQ (overlay.isVisible(), visible);
+    }
+
+    // What the customer sees: the panel in the middle of the darkened window.
+    velmarine_test::writeArtefact (velmarine_test::renderComponent (container), "container_with_settings.png");
 }
 
 TEST_F (DownloadManagerContainerTest, HiddenProductsComeFromTheSettingsAndEveryChangeIsSavedAtOnce)

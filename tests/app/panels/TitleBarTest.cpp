@@ -1,6 +1,7 @@
 #include "panels/TitleBar.h"
 
 #include "app/engine/ProductDownloadFixture.h"
+#include "app/panels/PanelTestSupport.h"
 #include "downloads/DownloadManagerTestSupport.h"
 
 namespace
@@ -59,6 +60,8 @@ TEST_F (TitleBarTest, ButtonsTakeTheLastThreeOfTheColumnsAndSqueezeWhenTheBarIsN
 
 TEST_F (TitleBarTest, PaintsTheMarkAndTheNameShortenedWhenNarrow)
 {
+    const velmarine_test::ScopedApplicationLookAndFeel look;
+    bar.sendLookAndFeelChange();
     for (const auto width : { 950, 300 })
     {
         SCOPED_TRACE (width);
