@@ -25,8 +25,8 @@ constexpr juce::int64 maximumAnswerBytes = 8 * 1024 * 1024;
 /** How long one internet probe may wait; without a limit a silent host would hang the check. */
 constexpr int probeTimeoutMs = 3000;
 
-/** How long the whole internet check may take. The panel's status asks on the message thread, so
-    six silent probes must cost seconds, not six full time-outs. */
+/** How long the whole internet check may take: six silent probes cost seconds, not six full
+    time-outs, so that a lost connection is soon noticed. */
 constexpr int internetCheckBudgetMs = 5000;
 
 /** The text that identifies this application (not the user) to the account service. */
