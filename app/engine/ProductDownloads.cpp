@@ -2,7 +2,7 @@
 
 #include "engine/DownloadFolders.h"
 #include "engine/FinishedDownloads.h"
-#include "state/Identifiers.h"
+#include "state/DownloadStatus.h"
 #include "state/SharedPtrWrapper.h"
 
 using velmarine_utilities::DownloadsState;
@@ -82,12 +82,4 @@ juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree prod
 {
     return startProductDownload (
         downloader, product, destination, [&onComplete] (juce::ValueTree) { return onComplete; });
-}
-
-void setDownloadStatus (juce::ValueTree download, const juce::String& status)
-{
-    if (status.isNotEmpty())
-        download.setProperty (IDs::status, status, nullptr);
-    else
-        download.removeProperty (IDs::status, nullptr);
 }

@@ -15,16 +15,3 @@ juce::Result downloadProduct (
 /** Replaces the product's DOWNLOAD child with a new one and starts the download into destination. */
 juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree product, const juce::File& destination,
     std::function<void (bool)> onComplete);
-
-/** Sets a DOWNLOAD child's status; an empty text removes it. */
-void setDownloadStatus (juce::ValueTree download, const juce::String& status);
-
-/** Every value a DOWNLOAD child's status takes. */
-namespace DownloadStatus
-{
-inline const juce::String downloading { "downloading" };
-inline const juce::String downloaded { "downloaded" };
-inline const juce::String installing { "installing" };
-inline const juce::String installed { "installed" };
-inline const juce::String error { "error" };
-} // namespace DownloadStatus

@@ -111,6 +111,25 @@ TEST_F (DownloadsStateTest, ProductListDocumentBecomesTheProductsTree)
     EXPECT_EQ (DownloadsState::getDownloadURL (tree.getChild (1)).toString (true), "https://x/pack%202.tar");
 }
 
+// What the program records under a product (its versions from the settings, its download and the
+// file that download names) cannot be planted by the product list.
+TEST_F (DownloadsStateTest, AProductListCannotPlantWhatTheProgramRecords)
+{
+    const auto document = juce::parseXML (R"(<PRODUCTS>
+        <PRODUCT id="synth" version="2.0" downloadedVersion="2.0" ignoredVersion="3.0" linuxURL="https://x/s.deb">
+          <DOWNLOAD file="/home/customer/.bashrc" status="downloaded"/>
+        </PRODUCT>
+      </PRODUCTS>)");
+    ASSERT_NE (document, nullptr);
+
+    const auto product = DownloadsState::createProductsTree (*document).getChild (0);
+
+    EXPECT_EQ (product.getNumChildren(), 0);
+    EXPECT_FALSE (product.hasProperty (IDs::downloadedVersion));
+    EXPECT_FALSE (product.hasProperty (IDs::ignoredVersion));
+    EXPECT_EQ (product[IDs::version].toString(), "2.0");
+}
+
 TEST_F (DownloadsStateTest, ProductHelpersReadTheirProperties)
 {
     juce::ValueTree product ("PRODUCT", { { IDs::id, "p" }, { IDs::version, "2.1" }, { IDs::sizeKB, "3000000" } });

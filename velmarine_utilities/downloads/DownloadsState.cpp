@@ -69,7 +69,13 @@ juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& prod
 
     for (auto i = tree.getNumChildren(); --i >= 0;)
     {
-        const auto product = tree.getChild (i);
+        auto product = tree.getChild (i);
+
+        // A product's data are its attributes. What the program itself records under a product
+        // (the versions from the settings, its download) never comes from the server.
+        product.removeAllChildren (nullptr);
+        product.removeProperty (DownloadIDs::downloadedVersion, nullptr);
+        product.removeProperty (DownloadIDs::ignoredVersion, nullptr);
 
         if (product[DownloadIDs::id].toString().isEmpty() || ! getDownloadURL (product).isWellFormed())
             tree.removeChild (i, nullptr);

@@ -28,7 +28,8 @@ public:
 
     /** The products tree of the account's product list document: one child per product, without
         products that have no id or no well-formed download URL; of several products with one id,
-        the last one stays. */
+        the last one stays. A product keeps only its attributes: children, and the versions this
+        program records, are not taken from the document. */
     static juce::ValueTree createProductsTree (const juce::XmlElement& productList);
 
     static ProductVersions getVersions (const juce::ValueTree& product);
@@ -102,6 +103,9 @@ private:
     void applyVersionList (const juce::Identifier& listProperty, const juce::Identifier& productProperty);
     void applyVersionLists();
 
+    // Work that finishes later (a download's completion) checks through a weak reference that
+    // the state it writes to still exists.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (DownloadsState)
     JUCE_LEAK_DETECTOR (DownloadsState)
 };
 } // namespace velmarine_utilities
