@@ -65,7 +65,8 @@ bool isAuthTokenValid (const juce::String& token);
 TokenResult refreshAuthToken (const juce::String& token);
 bool deleteAuthToken (const juce::String& token);
 
-/** The open, unread answer holding the account's product list, or null. */
+/** The open, unread answer holding the account's product list, or null. Like every answer it
+    ends at the request's deadline or at maximumAnswerBytes, cut short. */
 std::unique_ptr<juce::InputStream> getDownloadableProducts (const juce::String& token);
 
 /** True when a stream to the URL opens. */
