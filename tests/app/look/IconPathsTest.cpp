@@ -30,7 +30,7 @@ juce::Rectangle<int> drawnArea (const juce::Image& image, juce::Colour backdrop)
 
     for (auto y = 0; y < image.getHeight(); ++y)
         for (auto x = 0; x < image.getWidth(); ++x)
-            if (! isCloseTo (image.getPixelAt (x, y), backdrop, 40))
+            if (! coloursNear (image.getPixelAt (x, y), backdrop, 40))
                 area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
 
     return area;
@@ -68,7 +68,7 @@ TEST (IconPaths, ButtonsDrawTheirIconScaledToFitInsideTheBorderKeepingItsProport
             button.setColours (juce::Colours::white, juce::Colours::white, juce::Colours::white);
             button.setBounds (buttonSizes[j]);
 
-            const auto image = renderComponent (button);
+            const auto image = renderComponent (button, AppColours::background);
             juce::Graphics (sheet).drawImageAt (image, 60 * (int) i, 60 * (int) j);
 
             const auto drawn = drawnArea (image, AppColours::background).toFloat();

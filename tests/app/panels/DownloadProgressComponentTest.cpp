@@ -63,7 +63,7 @@ TEST (DownloadProgress, EveryStateReadsAndIsColouredAsItIs)
         strip.setSize (stripWidth, stripHeight);
         runMessageLoopFor (80); // the bar takes its value on its own timer
 
-        const auto image = renderComponent (strip);
+        const auto image = renderComponent (strip, AppColours::background);
         juce::Graphics (sheet).drawImageAt (image, 0, y);
         y += stripHeight + 4;
 
@@ -74,7 +74,7 @@ TEST (DownloadProgress, EveryStateReadsAndIsColouredAsItIs)
         if (state.progress >= 0.0)
         {
             const auto expected = state.progress == 0.0 ? barBackground : state.bar;
-            EXPECT_TRUE (isCloseTo (barPixel, expected, 4)) << barPixel.toDisplayString (true);
+            EXPECT_TRUE (coloursNear (barPixel, expected, 4)) << barPixel.toDisplayString (true);
         }
 
         // Unknown length: stripes, partly the status colour and partly the background.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "look/DownloadManagerLookAndFeel.h"
+#include "plugin_ui/SkinTestSupport.h"
 #include "state/AppColours.h"
 #include "support/JucePrinters.h"
 #include "support/TestEnvironment.h"
@@ -30,37 +31,10 @@ inline juce::Image makeCanvas (int width, int height, juce::Colour backdrop = Ap
     return image;
 }
 
-/** The component painted with its children over the window background it sits on. */
-inline juce::Image renderComponent (juce::Component& component, juce::Colour backdrop = AppColours::background)
-{
-    auto image = makeCanvas (component.getWidth(), component.getHeight(), backdrop);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
-/** Writes the image into the build's artefacts folder, for a person to look at. */
-inline void writeArtefact (const juce::Image& image, const juce::String& fileName)
-{
-    auto file = getArtefactsFolder().getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 /** What a colour looks like drawn over an opaque backdrop. */
 inline juce::Colour over (juce::Colour backdrop, juce::Colour colour)
 {
     return backdrop.overlaidWith (colour);
-}
-
-/** True when every channel of the two colours differs by at most the tolerance. */
-inline bool isCloseTo (juce::Colour actual, juce::Colour expected, int tolerance = 3)
-{
-    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
-        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
-        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance
-        && std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance;
 }
 
 /** The number of pixels of the area close to the colour. */
@@ -71,7 +45,7 @@ inline int countPixelsCloseTo (
 
     for (auto y = area.getY(); y < area.getBottom(); ++y)
         for (auto x = area.getX(); x < area.getRight(); ++x)
-            count += isCloseTo (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+            count += coloursNear (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
 
     return count;
 }
