@@ -90,18 +90,14 @@ void handleDownloadCompleted (DownloadsState& state, juce::ValueTree product, ju
         return;
 
     if (! success)
-    {
         download.setProperty (IDs::error, DownloadErrors::downloadFailed, nullptr);
-        return;
-    }
-
-    const juce::File file (download[IDs::file].toString());
-
-    if (product[IDs::id].toString() == ApplicationInfo::productID)
-    {
+    else if (const juce::File file (download[IDs::file].toString());
+             product[IDs::id].toString() == ApplicationInfo::productID)
         showDownloadManagerInstallDialog (file);
-        return;
-    }
+    else
+        applyDownloadRules (state, product, download, file);
 
-    applyDownloadRules (state, product, download, file);
+    // The download has ended whatever became of it; those showing it look again, also when its
+    // status stays "downloading".
+    download.sendPropertyChangeMessage (IDs::status);
 }

@@ -83,3 +83,20 @@ juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree prod
     return startProductDownload (
         downloader, product, destination, [&onComplete] (juce::ValueTree) { return onComplete; });
 }
+
+bool isDownloadUnderWay (const juce::ValueTree& download)
+{
+    if (! download.isValid() || download.hasProperty (IDs::error))
+        return false;
+
+    const auto status = download[IDs::status].toString();
+
+    if (status == DownloadStatus::installing)
+        return true;
+
+    if (status != DownloadStatus::downloading)
+        return false;
+
+    const auto task = SharedPtrWrapper<TaskHandle>::fromVar (download[IDs::task]);
+    return task != nullptr && ! task->cancelled && task->progress < 1.0;
+}

@@ -15,3 +15,8 @@ juce::Result downloadProduct (
 /** Replaces the product's DOWNLOAD child with a new one and starts the download into destination. */
 juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree product, const juce::File& destination,
     std::function<void (bool)> onComplete);
+
+/** True while a DOWNLOAD child's download is queued or running, or its installation runs; false
+    for no child and once the download has ended: failed, cancelled, or finished, whether a rule
+    handled the file or not. A download that has ended can be started again. */
+bool isDownloadUnderWay (const juce::ValueTree& download);

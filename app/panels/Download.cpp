@@ -2,8 +2,8 @@
 
 #include "engine/DownloadBehaviour.h"
 #include "engine/Installer.h"
-#include "state/AppColours.h"
 #include "state/DownloadStatus.h"
+#include "state/AppColours.h"
 #include "state/Identifiers.h"
 #include "state/SharedPtrWrapper.h"
 

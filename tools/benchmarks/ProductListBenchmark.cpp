@@ -3,7 +3,12 @@
 // message thread as the application runs it (wall-clock and processor time). Measure with a
 // Release build.
 
-#include <velmarine_utilities/velmarine_utilities.h>
+#include "panels/LeftSidePanel.h"
+#include "panels/ProductsList.h"
+#include "state/DownloadStateAndDownloader.h"
+#include "state/Identifiers.h"
+
+#include "services/AccountService.h"
 
 #include <cstdio>
 
@@ -147,6 +152,153 @@ void measureDownloadsState (const juce::File& folder)
     }
 }
 
+//==============================================================================
+/** Runs the messages already posted (the tree view lays its rows out asynchronously), so that a
+    measured step includes them. */
+void runPostedMessages()
+{
+    bool done = false;
+    juce::MessageManager::callAsync ([&done] { done = true; });
+
+    while (! done)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+}
+
+/** The signed-in account of the services' generated scenario with that many products, as the
+    account service sends it, and a settings file in which about 40 % of them are installed (a
+    third of those with a newer version waiting, a fifth of those ignored). */
+struct Account
+{
+    Account (int count, const juce::File& folder)
+    {
+        auto catalogue = velmarine_services::Catalogue::getDefault();
+        catalogue.addGeneratedAccount (velmarine_services::Catalogue::generatedAccountEmail, "many products", count);
+
+        using velmarine_services::AccountService;
+        AccountService service (catalogue, "http://127.0.0.1:1");
+        const auto bearer = juce::String (" Bearer ") + AccountService::applicationCredential;
+        const auto answer = service.answer ({ { "Authorization:", bearer }, { "request", "getDownloadableProducts" },
+                                                { "token", service.issueToken (catalogue.generatedAccountEmail) } },
+            bearer.trimStart());
+        products = DownloadsState::createProductsTree (*juce::parseXML (answer.body));
+
+        velmarine_utilities::VersionList::Map downloaded, ignored;
+        juce::Random random (count);
+        juce::StringArray hidden;
+
+        for (const auto& product : products)
+        {
+            const auto id = product[IDs::id].toString().toStdString();
+            const auto version = product[IDs::version].toString();
+            const auto chance = random.nextInt (100);
+
+            if (chance < 26)
+                downloaded[id] = version.toStdString();
+            else if (chance < 40)
+                downloaded[id] = "0.9";
+
+            if (chance >= 26 && chance < 29)
+                ignored[id] = version.toStdString();
+
+            if (random.nextInt (100) < 5)
+                hidden.add (product[IDs::id].toString());
+        }
+
+        settingsFile = folder.getChildFile ("settings-" + juce::String (count) + ".xml");
+        velmarine_utilities::GlobalSettings settings (settingsFile);
+        settings.setProperty ("downloaded", velmarine_utilities::VersionList::toText (downloaded));
+        settings.setProperty ("ignored", velmarine_utilities::VersionList::toText (ignored));
+        hiddenProductIDs = hidden.joinIntoString ("|");
+    }
+
+    juce::ValueTree products;
+    juce::File settingsFile;
+    juce::String hiddenProductIDs;
+};
+
+void measureProductListView (const juce::File& folder)
+{
+    printTableHead ("Product list and side panel (rebuilds include the tree view's layout of its rows)");
+
+    for (const auto count : { 100, 1000, 10000 })
+    {
+        const Account account (count, folder);
+        DownloadStateAndDownloader shared (DownloadsState (account.settingsFile, account.products));
+        juce::ValueTree view (IDs::VIEW);
+        view.setProperty (IDs::hiddenProductIDs, account.hiddenProductIDs, nullptr);
+
+        ProductsList list (view, shared.downloadsState, shared.downloader);
+        list.setSize (590, 640);
+        LeftSidePanel side (shared.downloadsState, view);
+        side.setSize (170, 640);
+        runPostedMessages();
+
+        const char* rebuilds[] = { "rebuild \"All\"", "rebuild \"Not installed\"", "rebuild \"Available updates\"",
+            "rebuild \"Installed products\"", "rebuild \"Hidden products\"" };
+
+        for (int type = 0; type < 5; ++type)
+        {
+            view.setProperty (IDs::productListType, type, nullptr);
+            runPostedMessages();
+            printRow (rebuilds[type], count,
+                median (
+                    7, [] {},
+                    [&]
+                    {
+                        list.refresh();
+                        runPostedMessages();
+                    }));
+        }
+
+        view.setProperty (IDs::productListType, 0, nullptr);
+        const char* keystrokes[] = { "c", "co", "cor" };
+        int next = 0;
+
+        printRow ("one search keystroke (\"All\")", count,
+            median (
+                7, [&] { view.setProperty (IDs::searchText, "", nullptr); },
+                [&]
+                {
+                    view.setProperty (IDs::searchText, keystrokes[next++ % 3], nullptr);
+                    runPostedMessages();
+                }));
+        view.setProperty (IDs::searchText, "", nullptr);
+        runPostedMessages();
+
+        printRow ("side panel counts", count,
+            median (
+                7, [] {}, [&] { side.updateCounts(); }));
+
+        // A scroll by one page, painted, at points from the top to the bottom of the list: the
+        // tree view finds the rows in view by walking from its first row, so a page costs more the
+        // further down it is.
+        auto& treeView = list.getTreeView();
+        auto& viewport = *treeView.getViewport();
+        juce::Image canvas (juce::Image::ARGB, treeView.getWidth(), treeView.getHeight(), true);
+        const auto bottom = viewport.getViewedComponent()->getHeight() - viewport.getViewHeight();
+        const std::pair<const char*, double> places[] = {
+            { "scroll one page at the top", 0.0 },
+            { "scroll one page at a quarter", 0.25 },
+            { "scroll one page halfway", 0.5 },
+            { "scroll one page at the bottom", 1.0 },
+        };
+
+        for (const auto& [measure, fraction] : places)
+        {
+            const auto y = juce::roundToInt (bottom * fraction);
+            printRow (measure, count,
+                median (
+                    3, [&] { viewport.setViewPosition (0, juce::jmax (0, y - viewport.getViewHeight())); },
+                    [&]
+                    {
+                        viewport.setViewPosition (0, y);
+                        juce::Graphics g (canvas);
+                        treeView.paintEntireComponent (g, false);
+                    }));
+        }
+    }
+}
+
 struct Section
 {
     const char* name;
@@ -160,6 +312,7 @@ int main()
 
     const Section sections[] = {
         { "downloads state", measureDownloadsState },
+        { "product list view", measureProductListView },
     };
 
     for (const auto& section : sections)

@@ -160,7 +160,7 @@ TEST (DownloadManagerLookAndFeel, DrawsBarsButtonsAndTickBoxesAsTheApplicationLo
         juce::Graphics (strip).drawImageAt (image, 0, canvasHeight * (int) i);
 
         for (const auto& [point, expected] : testCase.samples)
-            EXPECT_TRUE (coloursNear (image.getPixelAt (point.x, point.y), expected, 4))
+            EXPECT_TRUE (isCloseTo (image.getPixelAt (point.x, point.y), expected, 4))
                 << testCase.name << " at " << point.toString() << ": "
                 << image.getPixelAt (point.x, point.y).toDisplayString (true) << ", not "
                 << expected.toDisplayString (true);

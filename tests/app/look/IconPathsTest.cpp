@@ -30,7 +30,7 @@ juce::Rectangle<int> drawnArea (const juce::Image& image, juce::Colour backdrop)
 
     for (auto y = 0; y < image.getHeight(); ++y)
         for (auto x = 0; x < image.getWidth(); ++x)
-            if (! coloursNear (image.getPixelAt (x, y), backdrop, 40))
+            if (! isCloseTo (image.getPixelAt (x, y), backdrop, 40))
                 area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({ x, y, 1, 1 });
 
     return area;

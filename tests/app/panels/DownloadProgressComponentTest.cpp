@@ -74,7 +74,7 @@ TEST (DownloadProgress, EveryStateReadsAndIsColouredAsItIs)
         if (state.progress >= 0.0)
         {
             const auto expected = state.progress == 0.0 ? barBackground : state.bar;
-            EXPECT_TRUE (coloursNear (barPixel, expected, 4)) << barPixel.toDisplayString (true);
+            EXPECT_TRUE (isCloseTo (barPixel, expected, 4)) << barPixel.toDisplayString (true);
         }
 
         // Unknown length: stripes, partly the status colour and partly the background.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/AppColours.h"
 #include "state/DownloadStatus.h"
+#include "state/AppColours.h"
 #include "state/Identifiers.h"
 #include "state/SharedPtrWrapper.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "look/DownloadManagerLookAndFeel.h"
-#include "plugin_ui/SkinTestSupport.h"
 #include "state/AppColours.h"
 #include "support/JucePrinters.h"
 #include "support/TestEnvironment.h"
@@ -9,6 +8,9 @@
 #include <gtest/gtest.h>
 
 namespace velmarine_test
+{
+// The plug-in kit's tests have helpers of the same names: these are the panels' own.
+inline namespace panel_support
 {
 /** The application's look and feel as every component's default while the object exists. */
 class ScopedApplicationLookAndFeel
@@ -37,6 +39,15 @@ inline juce::Colour over (juce::Colour backdrop, juce::Colour colour)
     return backdrop.overlaidWith (colour);
 }
 
+/** True when every channel of the two colours differs by at most the tolerance. */
+inline bool isCloseTo (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+{
+    return std::abs (actual.getRed() - expected.getRed()) <= tolerance
+        && std::abs (actual.getGreen() - expected.getGreen()) <= tolerance
+        && std::abs (actual.getBlue() - expected.getBlue()) <= tolerance
+        && std::abs (actual.getAlpha() - expected.getAlpha()) <= tolerance;
+}
+
 /** The number of pixels of the area close to the colour. */
 inline int countPixelsCloseTo (
     const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 3)
@@ -45,7 +56,7 @@ inline int countPixelsCloseTo (
 
     for (auto y = area.getY(); y < area.getBottom(); ++y)
         for (auto x = area.getX(); x < area.getRight(); ++x)
-            count += coloursNear (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+            count += isCloseTo (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
 
     return count;
 }
@@ -71,4 +82,5 @@ inline juce::String closeShownAlert (int result = 0, int timeoutMs = 2000)
     runMessageLoopFor (50);
     return title;
 }
+} // namespace panel_support
 } // namespace velmarine_test
