@@ -63,7 +63,7 @@ TEST (DownloadProgress, EveryStateReadsAndIsColouredAsItIs)
         strip.setSize (stripWidth, stripHeight);
         runMessageLoopFor (80); // the bar takes its value on its own timer
 
-        const auto image = renderComponent (strip);
+        const auto image = renderComponent (strip, AppColours::background);
         juce::Graphics (sheet).drawImageAt (image, 0, y);
         y += stripHeight + 4;
 

@@ -33,24 +33,6 @@ inline juce::Image makeCanvas (int width, int height, juce::Colour backdrop = Ap
     return image;
 }
 
-/** The component painted with its children over the window background it sits on. */
-inline juce::Image renderComponent (juce::Component& component, juce::Colour backdrop = AppColours::background)
-{
-    auto image = makeCanvas (component.getWidth(), component.getHeight(), backdrop);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
-/** Writes the image into the build's artefacts folder, for a person to look at. */
-inline void writeArtefact (const juce::Image& image, const juce::String& fileName)
-{
-    auto file = getArtefactsFolder().getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-}
-
 /** What a colour looks like drawn over an opaque backdrop. */
 inline juce::Colour over (juce::Colour backdrop, juce::Colour colour)
 {
