@@ -83,7 +83,6 @@ Row::ProductItemComponent (const juce::ValueTree& productToShow, DownloadsState&
         sizeLabel.setText (juce::File::descriptionOfSizeInBytes (bytes), juce::dontSendNotification);
 
     hideButton.setBorderSize (10);
-    hideButton.setClickingTogglesState (true);
     hideButton.getToggleStateValue().referTo (
         juce::Value (new HiddenProductValueSource (viewState, product[IDs::id].toString())));
 
