@@ -6,3 +6,4 @@
 #include "plugin_ui/XYComponent.cpp"
 #include "plugin_ui/SkinFrame.cpp"
 #include "plugin_ui/BigRedLookAndFeel.cpp"
+#include "plugin_ui/JunoLookAndFeel.cpp"

@@ -7,3 +7,4 @@
 #include "XYComponent.h"
 #include "SkinFrame.h"
 #include "BigRedLookAndFeel.h"
+#include "JunoLookAndFeel.h"
