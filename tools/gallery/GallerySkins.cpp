@@ -14,6 +14,7 @@ const std::vector<GallerySkin>& getGallerySkins()
 {
     static const std::vector<GallerySkin> skins {
         makeEntry<velmarine_utilities::BigRedLookAndFeel> ("BigRed"),
+        makeEntry<velmarine_utilities::JunoLookAndFeel> ("Juno"),
     };
     return skins;
 }

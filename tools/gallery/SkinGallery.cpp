@@ -61,9 +61,10 @@ void SkinPage::paint (juce::Graphics& g)
 template <typename WidgetType>
 WidgetType& SkinPage::add (const juce::String& name, juce::Rectangle<int> bounds, std::unique_ptr<WidgetType> widget)
 {
+    // Added before it is sized, so that its layout comes from the skin.
     widget->setName (name);
-    widget->setBounds (bounds.translated (0, titleHeight));
     addAndMakeVisible (*widget);
+    widget->setBounds (bounds.translated (0, titleHeight));
     return *static_cast<WidgetType*> (widgets.add (widget.release()));
 }
 
