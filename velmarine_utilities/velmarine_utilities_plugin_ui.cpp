@@ -5,6 +5,7 @@
 #include "plugin_ui/SkinHelpers.cpp"
 #include "plugin_ui/XYComponent.cpp"
 #include "plugin_ui/SkinFrame.cpp"
+#include "plugin_ui/BigRedLookAndFeel.cpp"
 #include "plugin_ui/SkinGeometry.cpp"
 #include "plugin_ui/SkinFonts.cpp"
 #include "plugin_ui/KnobOutlines.cpp"

@@ -29,6 +29,31 @@ bool coloursNear (juce::Colour a, juce::Colour b, int tolerance)
         && near (a.getBlue(), b.getBlue());
 }
 
+juce::Colour pixelAtAngle (const juce::Image& image, juce::Point<float> centre, float radius, float angle)
+{
+    const auto point = centre.getPointOnCircumference (radius, angle).roundToInt();
+    return image.getPixelAt (point.x, point.y);
+}
+
+int countRunsAlongArc (const juce::Image& image, juce::Point<float> centre, float radius, float fromAngle,
+    float toAngle, const std::function<bool (juce::Colour)>& isTick)
+{
+    // Steps of about a third of a pixel along the arc.
+    const auto steps = std::max (1, (int) std::ceil (std::abs (toAngle - fromAngle) * radius * 3.0f));
+    int runs = 0;
+    bool inRun = false;
+
+    for (int i = 0; i <= steps; ++i)
+    {
+        const auto angle = fromAngle + (toAngle - fromAngle) * (float) i / (float) steps;
+        const auto tick = isTick (pixelAtAngle (image, centre, radius, angle));
+        runs += (tick && ! inRun) ? 1 : 0;
+        inRun = tick;
+    }
+
+    return runs;
+}
+
 void GlyphRecorder::drawGlyph (int glyphNumber, const juce::AffineTransform& transform)
 {
     glyphs.push_back ({ getFont().getHeight(), { transform.getTranslationX(), transform.getTranslationY() } });

@@ -35,6 +35,39 @@ public:
     std::vector<Glyph> glyphs;
 };
 
+/** A plug-in editor (marked "pluginEditor") with a skin installed, holding widgets to render. */
+template <typename Skin> class SkinnedEditor : public juce::Component
+{
+public:
+    SkinnedEditor()
+    {
+        setLookAndFeel (&skin);
+        getProperties().set (velmarine_utilities::SkinProperties::pluginEditor(), true);
+    }
+
+    ~SkinnedEditor() override { setLookAndFeel (nullptr); }
+
+    /** Makes the widget the editor's only content, filling it at the given size. */
+    template <typename Widget> Widget& hold (Widget& widget, int width, int height)
+    {
+        removeAllChildren();
+        addAndMakeVisible (widget);
+        setSize (width, height);
+        widget.setBounds (0, 0, width, height);
+        return widget;
+    }
+
+    Skin skin;
+};
+
+/** Counts the separate runs of pixels that satisfy isTick along an arc about centre, at the given
+    radius, between two angles (radians clockwise from straight up). */
+int countRunsAlongArc (const juce::Image& image, juce::Point<float> centre, float radius, float fromAngle,
+    float toAngle, const std::function<bool (juce::Colour)>& isTick);
+
+/** The pixel at an angle (radians clockwise from straight up) and radius about centre. */
+juce::Colour pixelAtAngle (const juce::Image& image, juce::Point<float> centre, float radius, float angle);
+
 /** Puts a component on the desktop (under the test display) so that mouse events can be played
     into it through its window's peer, as the windowing system would. */
 class OnDesktop

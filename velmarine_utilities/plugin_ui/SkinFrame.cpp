@@ -178,6 +178,16 @@ float limitProportion (float proportion)
     return std::isnan (proportion) ? 0.0f : juce::jlimit (0.0f, 1.0f, proportion);
 }
 
+std::pair<float, float> getFiniteRotaryAngles (float startAngle, float endAngle)
+{
+    if (std::isfinite (startAngle) && std::isfinite (endAngle))
+        return { startAngle, endAngle };
+
+    // The sweep a new slider has.
+    constexpr auto pi = juce::MathConstants<float>::pi;
+    return { pi * 1.2f, pi * 2.8f };
+}
+
 float limitPosition (float position, float start, float end)
 {
     if (std::isnan (position))

@@ -67,6 +67,10 @@ float getHalvedTickSteps (double interval);
     an empty range) becomes 0. */
 float limitProportion (float proportion);
 
+/** Rotary start and end angles as given, or the framework's default sweep when either is not a
+    finite number, so that no knob path is built from angles that are not numbers. */
+std::pair<float, float> getFiniteRotaryAngles (float startAngle, float endAngle);
+
 /** A slider position in pixels along [start, end] (either order), limited to that span; one that is
     not a number becomes start. */
 float limitPosition (float position, float start, float end);

@@ -6,6 +6,7 @@
 #include "SkinHelpers.h"
 #include "XYComponent.h"
 #include "SkinFrame.h"
+#include "BigRedLookAndFeel.h"
 #include "SkinGeometry.h"
 #include "SkinFonts.h"
 #include "KnobOutlines.h"
