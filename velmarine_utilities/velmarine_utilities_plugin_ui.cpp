@@ -16,3 +16,8 @@
 #include "plugin_ui/DigitalLookAndFeel.cpp"
 #include "plugin_ui/DigitalLookAndFeelSliders.cpp"
 #include "plugin_ui/DDBassLookAndFeel.cpp"
+#include "plugin_ui/PresetBrowser.cpp"
+#include "plugin_ui/PresetList.cpp"
+#include "plugin_ui/PresetFilterComponent.cpp"
+#include "plugin_ui/FavouritesList.cpp"
+#include "plugin_ui/TransientDetector.cpp"

@@ -37,6 +37,35 @@ juce::String shortenName (const juce::String& name)
 
     return base.trimEnd() + extension;
 }
+
+// The framework's URL::removeEscapeChars, but escapes that spell bytes which are no UTF-8 become
+// replacement characters instead of a string that reads past its end.
+juce::String removeEscapeChars (const juce::String& text)
+{
+    std::string bytes (text.toRawUTF8());
+    std::string decoded;
+    decoded.reserve (bytes.size());
+
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        const auto high
+            = i + 2 < bytes.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) bytes[i + 1]) : -1;
+        const auto low
+            = i + 2 < bytes.size() ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) bytes[i + 2]) : -1;
+
+        if (bytes[i] == '%' && high >= 0 && low >= 0)
+        {
+            decoded += (char) (high * 16 + low);
+            i += 2;
+        }
+        else
+        {
+            decoded += bytes[i] == '+' ? ' ' : bytes[i];
+        }
+    }
+
+    return velmarine_utilities::textFromBytes (decoded.data(), decoded.size());
+}
 } // namespace
 
 juce::File findHomeDownloadsFolder()
@@ -66,7 +95,7 @@ juce::File velmarineContentFolder()
 juce::String fileNameFromURL (const juce::URL& url)
 {
     // Unescaping first means an escaped "/" (%2F) splits the path too, so the name is one path part.
-    const auto path = juce::URL::removeEscapeChars (url.toString (false));
+    const auto path = removeEscapeChars (url.toString (false));
     juce::String name;
 
     for (auto character : path.fromLastOccurrenceOf ("/", false, false))

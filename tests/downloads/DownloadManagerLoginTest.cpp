@@ -246,11 +246,24 @@ TEST_F (LoginTest, AProductListErrorShowsUnableToFindDownloadsWithTheServicesTex
     EXPECT_EQ (fixture->getDownloadsList(), nullptr);
 }
 
+// Also an answer that declares a document type (its entities are not expanded) and one that never
+// ends (cut off at the largest answer, and far too long to show).
 TEST_F (LoginTest, AnEmptyOrNonXmlProductListShowsTheDefaultText)
 {
-    for (const std::string answer : { "", "Service unavailable", "ERROR: no product list" })
+    auto endlessError = Fault::endlessStream();
+    endlessError.body = "ERROR=Locked ";
+
+    std::vector<Fault> answers { endlessError, Fault::documentType ("PRODUCTS", "note", "empty") };
+
+    for (const std::string text : { "", "Service unavailable", "ERROR: no product list" })
     {
-        SCOPED_TRACE (answer);
+        answers.emplace_back();
+        answers.back().body = text;
+    }
+
+    for (auto spoiled : answers)
+    {
+        SCOPED_TRACE (spoiled.body->substr (0, 40));
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         boxes.clear();
         openPanel (storedSessionSettings());
@@ -259,8 +272,6 @@ TEST_F (LoginTest, AnEmptyOrNonXmlProductListShowsTheDefaultText)
         panel().attemptLogin();
         ASSERT_TRUE (waitForRequest ("refreshAuthToken"));
 
-        Fault spoiled;
-        spoiled.body = answer;
         spoiled.times = 1;
         services.setFault (accountPath, spoiled);
 

@@ -17,3 +17,6 @@
 #include "DigitalLookAndFeel.h"
 #include "DDBassLookAndFeel.h"
 #include "DDBassColourVariants.h"
+#include "PresetBrowser.h"
+#include "FavouritesList.h"
+#include "TransientDetector.h"

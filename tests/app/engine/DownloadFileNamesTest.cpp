@@ -31,6 +31,11 @@ TEST (DownloadFileNames, NameIsTheUnescapedLastPathPartMadeSafe)
         { "https://host/files/line%0Abreak%09tab%1B.pdf", "line_break_tab_.pdf" },
         { "https://host/files/del%7F.pdf", "del_.pdf" },
         { "https://host/files/next%C2%85line%C2%9B31m.pdf", "next_line_31m.pdf" },
+        // Escapes that spell bytes which are no UTF-8 read as replacement characters.
+        { "https://host/files/cut%DF", "cut\xef\xbf\xbd" },
+        { "https://host/files/a%C0%AFb.pdf",
+            "a\xef\xbf\xbd\xef\xbf\xbd"
+            "b.pdf" },
         // A leading "~" would name the home folder.
         { "https://host/files/~", "_" },
         { "https://host/files/~root%2F.ssh", ".ssh" },
