@@ -16,8 +16,7 @@ bool isPlainFileName (const juce::String& name)
     return ! name.containsOnly (".") && name.containsOnly (plainCharacters);
 }
 
-// The shared temporary folder may hold a folder or link of that name made by someone else: only a
-// real folder of this user's is used.
+// Only a real folder of this user's is used, never a link or a folder someone else made.
 bool isUsableCacheFolder (const juce::File& folder)
 {
     struct stat info
@@ -200,9 +199,16 @@ std::shared_ptr<TaskHandle> downloadImageFromURL (
     return handle;
 }
 
+std::shared_ptr<ProductImageRunner> ProductImageRunner::getShared()
+{
+    static velmarine_utilities::SharedWhileInUse<ProductImageRunner> shared;
+    return shared.get();
+}
+
 juce::File getImageCacheFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Velmarine Download Manager");
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Velmarine/Product Images");
 }
 
 juce::File getImageCacheFile (const juce::String& productID)
@@ -253,9 +259,12 @@ bool saveImageToCache (const juce::String& productID, const juce::Image& image)
     if (file == juce::File() || ! image.isValid())
         return false;
 
-    file.getParentDirectory().createDirectory();
+    const auto folder = file.getParentDirectory();
 
-    if (! isUsableCacheFolder (file.getParentDirectory()))
+    if (! folder.isDirectory() && folder.createDirectory())
+        chmod (folder.getFullPathName().toRawUTF8(), S_IRWXU);
+
+    if (! isUsableCacheFolder (folder))
         return false;
 
     juce::TemporaryFile temporary (file);

@@ -12,6 +12,17 @@
 std::shared_ptr<velmarine_utilities::TaskHandle> downloadImageFromURL (
     velmarine_utilities::TaskRunner& runner, juce::ValueTree& product, std::function<void (juce::Image)> callback);
 
+/** The thread that fetches product pictures, one for all that hold it: the first getShared() while
+    none is held makes it, and it stops when the last holder lets go (fetches still queued are then
+    dropped, a running one stops at its next poll). */
+struct ProductImageRunner
+{
+    velmarine_utilities::TaskRunner runner { {} };
+
+    /** The runner in use, or a new one; any thread. */
+    static std::shared_ptr<ProductImageRunner> getShared();
+};
+
 /** The limits of an image fetch. */
 inline constexpr TransferTimeouts imageTransferTimeouts { 5000, 5000, 20000, 100 };
 
@@ -30,7 +41,9 @@ std::optional<juce::Point<int>> readDeclaredImageSize (const void* data, size_t 
     maximumImageSide. */
 juce::Image decodeProductImage (const void* data, size_t size);
 
-/** The folder of cached product pictures: "Velmarine Download Manager" in the temporary folder. */
+/** The folder of cached product pictures: "Velmarine/Product Images" in the user's
+    application-data folder, a folder only the user can write (never the shared temporary folder,
+    where another user could make it first and plant pictures). */
 juce::File getImageCacheFolder();
 
 /** The cache file of a product's picture, named after its identifier and always directly inside
@@ -41,7 +54,8 @@ juce::File getImageCacheFile (const juce::String& productID);
 /** The cached picture of a product, or a null image. */
 juce::Image loadImageFromCache (const juce::String& productID);
 
-/** Caches a product's picture as PNG. The file is written beside its place and then renamed into
-    it, so a link planted at that place is replaced rather than written through. False when the
-    picture could not be cached. */
+/** Caches a product's picture as PNG. The cache folder is made (readable and writable by the user
+    alone) when missing; the file is written beside its place and then renamed into it, so a link
+    planted at that place is replaced rather than written through. False when the picture could
+    not be cached. */
 bool saveImageToCache (const juce::String& productID, const juce::Image& image);

@@ -198,6 +198,28 @@ TEST_F (GlobalSettingsTest, FileDeclaringADocumentTypeCountsAsUnreadable)
     EXPECT_EQ (juce::File (file.getFullPathName() + ".corrupt").loadFileAsString(), declaring);
 }
 
+// Far larger than any settings file of ours: not read into memory, kept aside like any unreadable
+// file. Bytes that are no UTF-8 in a readable file read as replacement characters.
+TEST_F (GlobalSettingsTest, AHugeFileIsKeptAsideUnreadAndBrokenTextIsMadeWellFormed)
+{
+    file.getParentDirectory().createDirectory();
+    {
+        juce::FileOutputStream out (file);
+        out.writeText ("<SETTINGS email=\"big\"/>", false, false, nullptr);
+        out.writeRepeatedByte (' ', 17 * 1024 * 1024);
+    }
+
+    {
+        GlobalSettings settings (file);
+        EXPECT_TRUE (settings.getProperty (email).isVoid());
+        EXPECT_TRUE (juce::File (file.getFullPathName() + ".corrupt").existsAsFile());
+    }
+
+    file.replaceWithData ("<SETTINGS email=\"a\xe2\"/>", 22);
+    GlobalSettings settings (file);
+    EXPECT_EQ (settings.getProperty (email).toString(), juce::String::fromUTF8 ("a\xef\xbf\xbd"));
+}
+
 // A write killed between its temporary file and the rename leaves the temporary file behind.
 TEST_F (GlobalSettingsTest, TemporaryFilesLeftByKilledWritesGoAtTheNextStart)
 {

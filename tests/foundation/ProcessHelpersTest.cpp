@@ -1,4 +1,5 @@
 #include "support/FakeProgram.h"
+#include "support/InjectionWitness.h"
 #include "support/JucePrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -12,23 +13,7 @@ using namespace velmarine_utilities;
 
 namespace
 {
-// Names that a shell would turn into commands; each would create "pwned" in the working folder.
-const juce::StringArray hostileNames { "$(touch pwned).pdf", "it's; touch pwned", "`touch pwned`",
-    "a' ; touch pwned ; '" };
-
-/** Runs the test inside a temporary working folder, where a command injected into a shell would
-    leave its "pwned" file. */
-class ProcessHelpersTest : public testing::Test
-{
-protected:
-    ProcessHelpersTest() { workingFolder.getFolder().setAsCurrentWorkingDirectory(); }
-    ~ProcessHelpersTest() override { previousWorkingFolder.setAsCurrentWorkingDirectory(); }
-
-    bool anythingInjected() const { return workingFolder.getChildFile ("pwned").exists(); }
-
-    juce::File previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
-    ScopedTemporaryFolder workingFolder;
-};
+using ProcessHelpersTest = InjectionWitnessTest;
 
 /** Our children that have ended but were never waited for. */
 juce::StringArray findZombieChildren()
@@ -91,53 +76,6 @@ TEST_F (ProcessHelpersTest, LaunchDetachedLeavesNoZombieAndReportsWhatCouldNotSt
     // Not a shell: the whole text names one program, which does not exist.
     EXPECT_FALSE (launchDetached ({ "true; touch pwned" }));
     EXPECT_FALSE (anythingInjected());
-}
-
-TEST_F (ProcessHelpersTest, UpdateXWindowClassRunsXpropWithTheNamesAsArguments)
-{
-    for (const auto& [windowName, windowClass] : { std::pair<juce::String, juce::String> ("Main", "Tool"),
-             { "Velmarine Download Manager v2.0.1", "Velmarine Download Manager" },
-             { hostileNames[0], hostileNames[1] }, { hostileNames[3], hostileNames[2] } })
-    {
-        SCOPED_TRACE (windowName);
-        const FakeProgram xprop ("xprop");
-        juce::DocumentWindow window (windowName, juce::Colours::black, 0, false);
-
-        updateXWindowClass (window, windowClass);
-
-        EXPECT_EQ (xprop.waitForFirstRun(),
-            (juce::StringArray { "-name", windowName, "-f", "WM_CLASS", "8s", "-set", "WM_CLASS", windowClass }));
-        EXPECT_FALSE (anythingInjected());
-    }
-}
-
-TEST_F (ProcessHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
-{
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-    // The real window belongs to another X client: under Xvfb, without a window manager, the
-    // framework cannot show windows of its own (it reads the manager's WM_STATE atom).
-    const juce::String windowName ("Velmarine's $(window) v1");
-    juce::ChildProcess logo;
-    ASSERT_TRUE (logo.start (juce::StringArray { "xlogo", "-title", windowName }, 0));
-    const auto windowExists = [&] {
-        return ! runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
-                     .contains ("error");
-    };
-    ASSERT_TRUE (runMessageLoopUntil (windowExists, 10000));
-
-    juce::DocumentWindow window (windowName, juce::Colours::black, 0, false);
-    updateXWindowClass (window, "Velmarine Download Manager");
-
-    const auto readClass = [&] {
-        return runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_CLASS" }, 5000);
-    };
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return readClass().contains ("\"Velmarine Download Manager\""); }, 10000))
-        << readClass();
-    EXPECT_FALSE (anythingInjected());
-    logo.kill();
-    logo.waitForProcessToFinish (5000);
 }
 
 TEST_F (ProcessHelpersTest, RunChildProcessCollectsOutputOfBothStreams)

@@ -151,9 +151,47 @@ std::unique_ptr<AnswerStream> openAnswer (const juce::URL& url)
 bool isStatusAnswer (const juce::String& requestName, const juce::String& token, const char* expectedStatus)
 {
     const auto text = AppRequests::readRequestAsString (AppRequests::createRequestURL (requestName, token));
-    return getStatus (parseUntrustedXml (text).get()) == expectedStatus;
+    return AppRequests::readStatusAnswer (text) == expectedStatus;
 }
 } // namespace
+
+AppRequests::TokenResult AppRequests::readTokenAnswer (const juce::String& text)
+{
+    const auto answer = parseUntrustedXml (text);
+
+    if (answer == nullptr)
+        return {};
+
+    if (isAnswer (*answer, Answer::token))
+        return { true, answer->getStringAttribute (Answer::tokenAttribute) };
+
+    if (isAnswer (*answer, Answer::error))
+        return { false, answer->getStringAttribute (Answer::errorAttribute) };
+
+    return {};
+}
+
+AppRequests::TokenResult AppRequests::readRefreshAnswer (const juce::String& text, const juce::String& token)
+{
+    const auto answer = parseUntrustedXml (text);
+    const auto status = getStatus (answer.get());
+
+    if (status == Answer::statusValid)
+        return { true, token };
+
+    if (status == Answer::statusRefreshed)
+        return { true, answer->getStringAttribute (Answer::tokenAttribute) };
+
+    if (status == Answer::statusExpired)
+        return { false, sessionExpiredText };
+
+    return {};
+}
+
+juce::String AppRequests::readStatusAnswer (const juce::String& text)
+{
+    return getStatus (parseUntrustedXml (text).get());
+}
 
 juce::URL AppRequests::getEndpointURL()
 {
@@ -177,8 +215,9 @@ juce::String AppRequests::readRequestAsString (const juce::URL& url)
     if (stream == nullptr)
         return {};
 
-    const auto text = stream->readEntireStreamAsString();
-    return stream->hasFailed() ? juce::String() : text;
+    juce::MemoryOutputStream bytes;
+    bytes.writeFromInputStream (*stream, -1);
+    return stream->hasFailed() ? juce::String() : textFromBytes (bytes.getData(), bytes.getDataSize());
 }
 
 std::unique_ptr<juce::XmlElement> AppRequests::readRequestAsXml (const juce::URL& url)
@@ -193,18 +232,7 @@ AppRequests::TokenResult AppRequests::createAuthToken (const juce::String& email
                          .withParameter ("username", email)
                          .withParameter ("pw", password);
 
-    const auto answer = readRequestAsXml (url);
-
-    if (answer == nullptr)
-        return {};
-
-    if (isAnswer (*answer, Answer::token))
-        return { true, answer->getStringAttribute (Answer::tokenAttribute) };
-
-    if (isAnswer (*answer, Answer::error))
-        return { false, answer->getStringAttribute (Answer::errorAttribute) };
-
-    return {};
+    return readTokenAnswer (readRequestAsString (url));
 }
 
 bool AppRequests::isAuthTokenValid (const juce::String& token)
@@ -214,19 +242,7 @@ bool AppRequests::isAuthTokenValid (const juce::String& token)
 
 AppRequests::TokenResult AppRequests::refreshAuthToken (const juce::String& token)
 {
-    const auto answer = readRequestAsXml (createRequestURL ("refreshAuthToken", token));
-    const auto status = getStatus (answer.get());
-
-    if (status == Answer::statusValid)
-        return { true, token };
-
-    if (status == Answer::statusRefreshed)
-        return { true, answer->getStringAttribute (Answer::tokenAttribute) };
-
-    if (status == Answer::statusExpired)
-        return { false, sessionExpiredText };
-
-    return {};
+    return readRefreshAnswer (readRequestAsString (createRequestURL ("refreshAuthToken", token)), token);
 }
 
 bool AppRequests::deleteAuthToken (const juce::String& token)

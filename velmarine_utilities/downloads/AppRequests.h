@@ -51,6 +51,15 @@ juce::String readRequestAsString (const juce::URL& url);
     document type declaration. */
 std::unique_ptr<juce::XmlElement> readRequestAsXml (const juce::URL& url);
 
+/** What a "createAuthToken" answer says: the token, or the service's error text. */
+TokenResult readTokenAnswer (const juce::String& answerText);
+
+/** What a "refreshAuthToken" answer says about the token that was sent. */
+TokenResult readRefreshAnswer (const juce::String& answerText, const juce::String& token);
+
+/** The status a "STATUS" answer gives; empty for any other answer. */
+juce::String readStatusAnswer (const juce::String& answerText);
+
 TokenResult createAuthToken (const juce::String& email, const juce::String& password);
 bool isAuthTokenValid (const juce::String& token);
 TokenResult refreshAuthToken (const juce::String& token);

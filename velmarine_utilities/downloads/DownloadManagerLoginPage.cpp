@@ -206,7 +206,7 @@ void DownloadManager::LoginPage::getListOfProductsAsync()
     readInputStreamAsync ([token] { return AppRequests::getDownloadableProducts (token); },
         [safePage, waiter] (juce::MemoryBlock& data)
         {
-            const auto answer = data.toString();
+            const auto answer = textFromBytes (data.getData(), data.getSize());
             std::shared_ptr<juce::XmlElement> productsXml = parseUntrustedXml (answer);
 
             juce::MessageManager::callAsync (

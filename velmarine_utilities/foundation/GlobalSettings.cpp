@@ -6,6 +6,10 @@ const juce::Identifier settingsType ("SETTINGS");
 const juce::String corruptSuffix (".corrupt");
 constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
 
+// Settings of many thousand products take a few hundred kilobytes; a larger file is no settings
+// file of ours, and reading it whole could take all the memory there is.
+constexpr juce::int64 maximumFileBytes = 16 * 1024 * 1024;
+
 /** What reading the file found: a tree, or why not. */
 struct DiskContent
 {
@@ -20,12 +24,20 @@ DiskContent readDisk (const juce::File& file)
     if (! file.existsAsFile())
         return content;
 
-    const auto text = file.loadFileAsString();
+    juce::MemoryBlock bytes;
+
+    if (file.getSize() > maximumFileBytes || ! file.loadFileAsData (bytes))
+    {
+        content.unreadable = true;
+        return content;
+    }
+
+    const auto text = textFromBytes (bytes.getData(), bytes.getSize());
 
     if (auto xml = parseUntrustedXml (text))
         content.tree = juce::ValueTree::fromXml (*xml);
     else
-        content.unreadable = text.isNotEmpty() || file.getSize() > 0;
+        content.unreadable = text.isNotEmpty() || bytes.getSize() > 0;
 
     return content;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using velmarine_services::Fault;
 using velmarine_services::LocalServices;
 using velmarine_services::Routes::thumbnailURL;
@@ -135,8 +137,6 @@ TEST (ProductImages, AStalledFetchEndsWithANullImage)
 TEST (ProductImages, CacheFilesStayInTheCacheFolderAndNeverShareANameByAccident)
 {
     const auto folder = getImageCacheFolder();
-    EXPECT_EQ (
-        folder, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Velmarine Download Manager"));
     EXPECT_EQ (getImageCacheFile ("TidewaterReverb"), folder.getChildFile ("TidewaterReverb"));
     EXPECT_EQ (getImageCacheFile ("Tide-water_2.0"), folder.getChildFile ("Tide-water_2.0"));
     EXPECT_EQ (getImageCacheFile (""), juce::File());
@@ -180,14 +180,46 @@ TEST (ProductImages, CacheKeepsPicturesAndNeverWritesThroughALink)
     EXPECT_TRUE (loadImageFromCache ("DriftwoodDelay").isValid());
 }
 
+TEST (ProductImages, CacheIsTheUsersOwnNotTheSharedTemporaryFolder)
+{
+    // Another user of the machine made the shared folder first and planted a picture in it.
+    const auto shared
+        = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Velmarine Download Manager");
+    ASSERT_TRUE (shared.createDirectory());
+    juce::Image planted (juce::Image::RGB, 8, 8, true);
+    {
+        juce::FileOutputStream out (shared.getChildFile ("HarbourDrums"));
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (planted, out));
+    }
+
+    const auto folder = getImageCacheFolder();
+    EXPECT_FALSE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+    EXPECT_TRUE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+    EXPECT_FALSE (loadImageFromCache ("HarbourDrums").isValid());
+
+    folder.deleteRecursively();
+    ASSERT_TRUE (saveImageToCache ("HarbourDrums", juce::Image (juce::Image::RGB, 4, 4, true)));
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (stat (folder.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, (mode_t) S_IRWXU);
+    EXPECT_EQ (loadImageFromCache ("HarbourDrums").getWidth(), 4);
+    shared.deleteRecursively();
+}
+
 TEST (ProductImages, CacheFolderThatIsALinkIsNotUsed)
 {
     velmarine_test::ScopedTemporaryFolder elsewhere;
+    getImageCacheFolder().deleteRecursively();
+    getImageCacheFolder().getParentDirectory().createDirectory();
     ASSERT_TRUE (elsewhere.getFolder().createSymbolicLink (getImageCacheFolder(), true));
 
     juce::Image picture (juce::Image::RGB, 4, 4, true);
     EXPECT_FALSE (saveImageToCache ("TidewaterReverb", picture));
     EXPECT_EQ (elsewhere.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (getImageCacheFolder().deleteFile());
 }
 
 namespace
