@@ -40,6 +40,12 @@ TEST (ExternalText, MalformedUTF8BecomesReplacementCharacters)
     }
 }
 
+TEST (ExternalText, NoBytesAreTheEmptyText)
+{
+    EXPECT_EQ (velmarine_utilities::textFromBytes (nullptr, 0), juce::String());
+    EXPECT_EQ (velmarine_utilities::textFromBytes (juce::MemoryBlock().getData(), 0), juce::String());
+}
+
 TEST (ExternalText, UTF16WithAByteOrderMarkIsReadAsUTF16)
 {
     const char littleEndian[] = { '\xff', '\xfe', 'h', 0, 'i', 0 };

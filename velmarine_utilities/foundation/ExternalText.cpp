@@ -86,6 +86,9 @@ juce::String withValidUTF8 (const juce::String& text)
 
 juce::String textFromBytes (const void* data, size_t numBytes)
 {
+    if (data == nullptr || numBytes == 0)
+        return {};
+
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto isUTF16
         = numBytes >= 2 && ((bytes[0] == 0xfe && bytes[1] == 0xff) || (bytes[0] == 0xff && bytes[1] == 0xfe));

@@ -205,6 +205,10 @@ juce::Slider::SliderLayout BassLookAndFeel::getSliderLayout (juce::Slider& slide
 void BassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
     float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
+    // An empty range gives no position at all: keep every shape on the track.
+    sliderPos = SkinFrame::limitSliderPosition (
+        sliderPos, { (float) x, (float) y, (float) width, (float) height }, slider.isHorizontal());
+
     if (slider.isBar())
     {
         SkinDrawing::drawBar (
@@ -365,6 +369,9 @@ void BassLookAndFeel::drawKnobShadow (juce::Graphics& g, const KnobFrame& frame)
 void BassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
     float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
+    // Angles that are not numbers would make every knob path empty or endless.
+    std::tie (rotaryStartAngle, rotaryEndAngle) = SkinFrame::getFiniteRotaryAngles (rotaryStartAngle, rotaryEndAngle);
+
     const auto frame
         = drawKnobFrame (g, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider);
     const auto size = frame.size;

@@ -230,6 +230,10 @@ juce::Slider::SliderLayout DDBassLookAndFeel::getSliderLayout (juce::Slider& sli
 void DDBassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
     float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
+    // An empty range gives no position at all: keep every shape on the track.
+    sliderPos = SkinFrame::limitSliderPosition (
+        sliderPos, { (float) x, (float) y, (float) width, (float) height }, slider.isHorizontal());
+
     const auto X = (float) x, Y = (float) y, W = (float) width, H = (float) height;
     const auto inset = SkinProperties::getInset (slider);
     const juce::Rectangle<float> r (
@@ -335,6 +339,9 @@ void DDBassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
 void DDBassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
     float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
+    // Angles that are not numbers would make every knob path empty or endless.
+    std::tie (rotaryStartAngle, rotaryEndAngle) = SkinFrame::getFiniteRotaryAngles (rotaryStartAngle, rotaryEndAngle);
+
     auto h = (float) height;
 
     if (auto* label = dynamic_cast<juce::Label*> (slider.getChildComponent (0)))

@@ -30,6 +30,9 @@ juce::Slider::SliderLayout DigitalLookAndFeel::getSliderLayout (juce::Slider& sl
 void DigitalLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
     float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
+    // Angles that are not numbers would make every knob path empty or endless.
+    std::tie (rotaryStartAngle, rotaryEndAngle) = SkinFrame::getFiniteRotaryAngles (rotaryStartAngle, rotaryEndAngle);
+
     const auto inset = SkinProperties::getInset (slider);
     const auto center = SkinProperties::getCenter (slider);
     const auto size = std::min ((float) height, (float) width - 2.0f * inset);
@@ -106,6 +109,10 @@ void DigitalLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
 void DigitalLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
     float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style, juce::Slider& slider)
 {
+    // An empty range gives no position at all: keep every shape on the track.
+    sliderPos = SkinFrame::limitSliderPosition (
+        sliderPos, { (float) x, (float) y, (float) width, (float) height }, slider.isHorizontal());
+
     const auto inset = SkinProperties::getInset (slider);
     const juce::Rectangle<float> area ((float) x + inset, (float) y + inset,
         std::max ((float) width - 2.0f * inset, 0.0f), std::max ((float) height - 2.0f * inset, 0.0f));
