@@ -1,19 +1,34 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. Extra arguments go to ctest (for example -R Settings).
-# VELMARINE_BUILD_DIR chooses the build folder; VELMARINE_CMAKE_ARGS adds configure options
-# (for example -DVELMARINE_SANITIZE_THREAD=ON).
+# Sets up, builds and runs every test: first a plain build (build/tests), then the same suite built
+# with the address and undefined-behaviour sanitizers (build/asan), which catch use-after-free and
+# similar faults that pass unnoticed in the plain build. Extra arguments go to ctest (for example
+# -R Settings). VELMARINE_BUILD_DIR chooses one build folder instead of the two, and
+# VELMARINE_CMAKE_ARGS adds configure options to it (for example -DVELMARINE_SANITIZE_THREAD=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-build_dir="${VELMARINE_BUILD_DIR:-build/tests}"
-# shellcheck disable=SC2086
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug ${VELMARINE_CMAKE_ARGS:-}
-cmake --build "$build_dir"
-
-# Tests that open windows run on a virtual display of their own, with a window manager.
 scripts_dir="$PWD/scripts"
-cd "$build_dir"
-xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$scripts_dir/with-window-manager.sh" \
-    ctest --output-on-failure --timeout 300 -j "$(nproc)" "$@"
+
+# run_suite <build folder> [configure options...]
+run_suite() {
+    local build_dir="$1"
+    shift
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
+    cmake --build "$build_dir"
+
+    # Tests that open windows run on a virtual display of their own, with a window manager.
+    (cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$scripts_dir/with-window-manager.sh" \
+        ctest --output-on-failure --timeout 300 -j "$(nproc)" "${ctest_args[@]}")
+}
+
+ctest_args=("$@")
+
+if [[ -n "${VELMARINE_BUILD_DIR:-}" ]]; then
+    # shellcheck disable=SC2086
+    run_suite "$VELMARINE_BUILD_DIR" ${VELMARINE_CMAKE_ARGS:-}
+else
+    run_suite build/tests
+    run_suite build/asan -DVELMARINE_SANITIZE_ADDRESS=ON
+fi
