@@ -21,3 +21,4 @@
 #include "plugin_ui/PresetFilterComponent.cpp"
 #include "plugin_ui/FavouritesList.cpp"
 #include "plugin_ui/TransientDetector.cpp"
+#include "plugin_ui/JunoLookAndFeel.cpp"

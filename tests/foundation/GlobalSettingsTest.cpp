@@ -410,6 +410,41 @@ TEST_F (GlobalSettingsTest, TwoProcessesWritingInTheSameSecondKeepEveryProperty)
     EXPECT_EQ (settings.getProperty (authToken), juce::var ("t"));
 }
 
+// Both processes write many times, as fast as they can, from the same moment on: only the lock
+// between processes keeps one's read-change-write from undoing the other's.
+TEST_F (GlobalSettingsTest, TwoProcessesWritingAtOnceLoseNoWrite)
+{
+    constexpr int rounds = 150;
+    const auto goFile = folder.getChildFile ("go");
+    juce::ChildProcess writer;
+    ASSERT_TRUE (writer.start (juce::StringArray { VELMARINE_SETTINGS_WRITER, file.getFullPathName(), "theirs", "1",
+                                   goFile.getFullPathName(), juce::String (rounds) },
+        juce::ChildProcess::wantStdOut));
+
+    GlobalSettings settings (file);
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return velmarine_test::StartSignal { goFile }.getReadyFile().exists(); }, 20000));
+    goFile.create();
+
+    for (int round = 0; round < rounds; ++round)
+        settings.setProperty ("ours" + juce::String (round), 1);
+
+    const auto writerTree = writer.readAllProcessOutput();
+    ASSERT_TRUE (writer.waitForProcessToFinish (60000));
+    ASSERT_EQ (writer.getExitCode(), 0u) << writerTree;
+
+    const auto inFile = parseFile (file);
+    ASSERT_NE (inFile, nullptr);
+    int lost = 0;
+
+    for (int round = 0; round < rounds; ++round)
+        for (const auto* name : { "ours", "theirs" })
+            if (! inFile->hasAttribute (name + juce::String (round)))
+                ++lost;
+
+    EXPECT_EQ (lost, 0) << "of " << 2 * rounds << " writes";
+}
+
 TEST (GlobalSettings, UserAppDataFileIsInTheConfigFolder)
 {
     EXPECT_EQ (GlobalSettings::getUserAppDataFile ("Velmarine", "VelmarineDownloads.xml"),

@@ -37,6 +37,13 @@ bool processExists (int pid)
 {
     return ::kill (pid, 0) == 0;
 }
+
+/** Exists and has not ended: an ended process waits as a zombie until its parent reaps it. */
+bool isRunning (int pid)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    return stat.isNotEmpty() && ! stat.fromLastOccurrenceOf (")", false, false).trimStart().startsWithChar ('Z');
+}
 } // namespace
 
 TEST_F (ProcessHelpersTest, OpenAndRevealPassThePathAsOneArgumentWithoutAShell)
@@ -112,6 +119,22 @@ TEST_F (ProcessHelpersTest, RunChildProcessKillsAndReapsAChildThatOutlivesTheTim
     // A killed child that is still a zombie would still exist.
     EXPECT_FALSE (processExists (pid));
     EXPECT_TRUE (findZombieChildren().isEmpty());
+}
+
+TEST_F (ProcessHelpersTest, RunChildProcessEndsWhatTheChildStartedWhenItTimesOut)
+{
+    // The program started in the background is no child of ours: only its group can end it.
+    const auto pidFile = workingFolder.getChildFile ("pid");
+    EXPECT_EQ (runChildProcess (juce::StringArray { "/bin/sh", "-c",
+                                    "sleep 60 & echo $! > '" + pidFile.getFullPathName() + "'; wait" },
+                   500),
+        juce::String());
+
+    const auto pid = pidFile.loadFileAsString().getIntValue();
+    ASSERT_GT (pid, 0);
+
+    // Its killer is its new parent's to reap; a bound that only a survivor of 60 s would reach.
+    EXPECT_TRUE (runMessageLoopUntil ([pid] { return ! isRunning (pid); }, 10000)) << "left running: " << pid;
 }
 
 TEST_F (ProcessHelpersTest, ShellCommandLinesPassEachArgumentAsOneWord)

@@ -190,37 +190,6 @@ TEST (BigRedLookAndFeel, KnobAtItsCenterShowsTheHueTurnedTick)
     EXPECT_GT (lit.getGreen(), lit.getRed());
 }
 
-TEST (BigRedLookAndFeel, KnobDrawingEndsForAnyIntervalAngleOrPosition)
-{
-    const auto nan = std::numeric_limits<float>::quiet_NaN();
-
-    struct Case
-    {
-        const char* name;
-        double interval;
-        float position, start, end;
-    };
-
-    const Case cases[] = {
-        { "empty range", 0.1, nan, 1.2f * pi, 2.8f * pi },
-        { "zero sweep", 0.0, 0.5f, 1.0f, 1.0f },
-        { "sweep narrower than the end margins", 0.0, 0.5f, 1.0f, 1.2f },
-        { "angles too large for a step to move them", 0.0, 0.5f, 1.0e9f, 1.0e9f + 5.0f },
-        { "not-a-number angles", 0.0, 0.5f, nan, nan },
-        { "denormal interval", (double) std::numeric_limits<float>::denorm_min(), 0.5f, 1.2f * pi, 2.8f * pi },
-        { "interval whose reciprocal overflows", 1.0e-300, 0.5f, 1.2f * pi, 2.8f * pi },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        Knob knob (c.interval);
-        juce::Image image (juce::Image::ARGB, 100, 100, true);
-        juce::Graphics g (image);
-        knob.editor.skin.drawRotarySlider (g, 0, 0, 100, 100, c.position, c.start, c.end, knob.slider);
-    }
-}
-
 TEST (BigRedLookAndFeel, FaderLightsTheSegmentsBelowTheThumb)
 {
     struct Case

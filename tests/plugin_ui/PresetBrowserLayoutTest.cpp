@@ -289,6 +289,27 @@ TEST_F (PresetBrowserLayoutTest, RendersThroughTheHooksFoundFromEachPart)
     EXPECT_GT (brightestIn ({ 184, 4, 12, 12 }).first, 0.6f);
     EXPECT_LT (brightestIn ({ 384, 4, 12, 12 }).second, 0.3f);
 
+    // The editor's colour for the clear buttons that exist; a rebuild brings back the built-in ones.
+    const auto pixelsOfColourIn = [] (const juce::Image& picture, juce::Rectangle<int> area, juce::Colour colour)
+    {
+        int count = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                count += picture.getPixelAt (x, y) == colour ? 1 : 0;
+
+        return count;
+    };
+    browser.setClearButtonColour (juce::Colours::red);
+    EXPECT_GT (
+        pixelsOfColourIn (snapshotOf (editor, "preset-browser-red-clear.png"), { 184, 4, 12, 12 }, juce::Colours::red),
+        20);
+    addPropertyFilter (browser, nameProperty);
+    browser.resized();
+    EXPECT_EQ (
+        pixelsOfColourIn (snapshotOf (editor, "preset-browser-rebuilt.png"), { 0, 0, 400, 20 }, juce::Colours::red), 0);
+    listBoxOf (*filterComponentsOf (browser).front()).flipRowSelection (0);
+
     // Preset list: the selected first row, an unselected row, the background below the rows.
     EXPECT_EQ (image.getPixelAt (300, 160).toDisplayString (false), selectedPresetRow.toDisplayString (false));
     EXPECT_EQ (image.getPixelAt (300, 183).toDisplayString (false), presetRow.toDisplayString (false));

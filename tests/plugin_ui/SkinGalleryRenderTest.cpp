@@ -48,3 +48,64 @@ TEST (SkinGallery, EverySkinDrawsEveryWidgetAtEverySize)
         }
     }
 }
+
+// Slider drawing ends, and builds no path from values that are not numbers, for any interval,
+// position, "center" or sweep: what a slider with an empty range or an editor with odd
+// properties hands a skin.
+TEST (SkinGallery, EverySkinDrawsSlidersWithDegenerateValues)
+{
+    constexpr auto pi = juce::MathConstants<float>::pi;
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Case
+    {
+        const char* name;
+        double interval;
+        float position, start, end;
+        juce::var center;
+    };
+
+    const Case cases[] = {
+        { "empty range", 0.1, nan, 1.2f * pi, 2.8f * pi, {} },
+        { "zero sweep", 0.0, 0.5f, 1.0f, 1.0f, 0.5 },
+        { "sweep narrower than the end margins", 0.0, 0.5f, 1.0f, 1.2f, {} },
+        { "angles too large for a step to move them", 0.0, 0.5f, 1.0e9f, 1.0e9f + 5.0f, 0.5 },
+        { "angles that are not numbers", 0.0, 0.5f, nan, nan, {} },
+        { "denormal interval", (double) std::numeric_limits<float>::denorm_min(), 0.5f, 1.2f * pi, 2.8f * pi, {} },
+        { "interval whose reciprocal overflows", 1.0e-300, 0.5f, 1.2f * pi, 2.8f * pi, {} },
+        { "huge center", 0.0, 0.3f, 1.2f * pi, 2.8f * pi, 1.0e7 },
+        { "center that is not a number", 0.0, 0.3f, 1.2f * pi, 2.8f * pi, "nan" },
+    };
+
+    for (const auto& skin : velmarine_gallery::getGallerySkins())
+    {
+        const auto lookAndFeel = skin.create();
+        auto& methods = dynamic_cast<juce::Slider::LookAndFeelMethods&> (*lookAndFeel);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE ((skin.name + ": " + c.name).toStdString());
+
+            for (const auto style : { juce::Slider::RotaryVerticalDrag, juce::Slider::LinearHorizontal,
+                     juce::Slider::LinearVertical, juce::Slider::LinearBar })
+            {
+                juce::Slider slider (style, juce::Slider::NoTextBox);
+                slider.setLookAndFeel (lookAndFeel.get());
+                slider.setRange (0.0, 1.0, c.interval);
+                slider.getProperties().set ("center", c.center);
+                slider.setSize (100, 100);
+
+                juce::Image image (juce::Image::ARGB, 100, 100, true);
+                juce::Graphics g (image);
+
+                if (slider.isRotary())
+                    methods.drawRotarySlider (g, 0, 0, 100, 100, c.position, c.start, c.end, slider);
+                else
+                    methods.drawLinearSlider (
+                        g, 10, 10, 80, 80, c.position * 80.0f + 10.0f, 10.0f, 90.0f, style, slider);
+
+                slider.setLookAndFeel (nullptr);
+            }
+        }
+    }
+}

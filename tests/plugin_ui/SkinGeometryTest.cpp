@@ -102,9 +102,8 @@ TEST (CircleTangents, OuterTangentsOfEqualCirclesAreParallelToTheCentreLine)
     juce::Line<float> first, second;
     ASSERT_EQ (computeOuterTangents (first, second, { 0.0f, 0.0f }, 2.0f, { 10.0f, 0.0f }, 2.0f), 2);
 
-    const auto lines = std::minmax (first.getStartY(), second.getStartY());
-    EXPECT_FLOAT_EQ (lines.first, -2.0f);
-    EXPECT_FLOAT_EQ (lines.second, 2.0f);
+    EXPECT_FLOAT_EQ (std::min (first.getStartY(), second.getStartY()), -2.0f);
+    EXPECT_FLOAT_EQ (std::max (first.getStartY(), second.getStartY()), 2.0f);
 
     for (const auto& line : { first, second })
     {

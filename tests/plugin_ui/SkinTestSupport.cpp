@@ -56,6 +56,8 @@ OnDesktop::~OnDesktop()
 
 void OnDesktop::moveMouseTo (juce::Point<float> position)
 {
+    // Hovering is judged against the real pointer, so it goes there too.
+    juce::Desktop::setMousePosition (component.localPointToGlobal (position).roundToInt());
     play (position, {});
 }
 
@@ -77,9 +79,6 @@ void OnDesktop::releaseMouse()
 void OnDesktop::play (juce::Point<float> position, juce::ModifierKeys modifiers)
 {
     lastPosition = position;
-
-    // Hovering is judged against the real pointer, so it goes there too.
-    juce::Desktop::setMousePosition (component.localPointToGlobal (position).roundToInt());
 
     if (auto* peer = component.getPeer())
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,

@@ -25,8 +25,8 @@ constexpr juce::int64 maximumAnswerBytes = 8 * 1024 * 1024;
 /** How long one internet probe may wait; without a limit a silent host would hang the check. */
 constexpr int probeTimeoutMs = 3000;
 
-/** How long the whole internet check may take. The panel's status asks on the message thread, so
-    six silent probes must cost seconds, not six full time-outs. */
+/** How long the whole internet check may take: six silent probes cost seconds, not six full
+    time-outs, so that a lost connection is soon noticed. */
 constexpr int internetCheckBudgetMs = 5000;
 
 /** The text that identifies this application (not the user) to the account service. */
@@ -65,7 +65,8 @@ bool isAuthTokenValid (const juce::String& token);
 TokenResult refreshAuthToken (const juce::String& token);
 bool deleteAuthToken (const juce::String& token);
 
-/** The open, unread answer holding the account's product list, or null. */
+/** The open, unread answer holding the account's product list, or null. Like every answer it
+    ends at the request's deadline or at maximumAnswerBytes, cut short. */
 std::unique_ptr<juce::InputStream> getDownloadableProducts (const juce::String& token);
 
 /** True when a stream to the URL opens. */

@@ -268,7 +268,10 @@ VersionList::Map DownloadsState::readVersionList (const juce::Identifier& listPr
     const auto text = settings->getProperty (listProperty).toString();
 
     if (justWritten.has_value() && justWritten->property == listProperty && justWritten->text == text)
-        return std::exchange (justWritten, std::nullopt)->versions;
+    {
+        auto written = std::exchange (justWritten, std::nullopt);
+        return std::move (written->versions);
+    }
 
     return VersionList::fromText (text);
 }
@@ -322,11 +325,14 @@ void DownloadsState::applyVersionList (const juce::Identifier& listProperty, con
 
         const auto entry = versions.find (product[DownloadIDs::id].toString().toStdString());
 
-        if (entry != versions.end())
-        {
-            changes.emplace_back (product, juce::String (entry->second));
-            versions.erase (entry);
-        }
+        if (entry == versions.end())
+            continue;
+
+        // Most products already hold their version: compared as bytes, without making a string.
+        if (! product.hasProperty (productProperty) || product[productProperty].toString() != entry->second.c_str())
+            changes.emplace_back (product, juce::String::fromUTF8 (entry->second.c_str()));
+
+        versions.erase (entry);
     }
 
     // Set after the pass: the products' listeners may change the tree.

@@ -75,7 +75,7 @@ public:
     bool isAnyUpdateAvailable (bool majorAndMinorOnly) const;
 
     /** Ignores the latest version of every product that has an update not yet ignored, or that
-        was never downloaded. */
+        was never downloaded, with one write of the settings. */
     void ignoreAllUpdates (bool majorAndMinorOnly);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;

@@ -156,22 +156,12 @@ void BigRedLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
 {
     const juce::Rectangle<float> track ((float) x, (float) y, (float) width, (float) height);
     const auto horizontal = slider.isHorizontal();
-    sliderPos = horizontal ? SkinFrame::limitPosition (sliderPos, track.getX(), track.getRight())
-                           : SkinFrame::limitPosition (sliderPos, track.getBottom(), track.getY());
+    sliderPos = SkinFrame::limitSliderPosition (sliderPos, track, horizontal);
 
     if (slider.isBar())
     {
-        g.setColour (slider.findColour (juce::ComboBox::backgroundColourId, false));
-        g.fillRect (x, y, width, height);
-
-        if (slider.getTextBoxPosition() == juce::Slider::NoTextBox)
-        {
-            g.setColour (slider.findColour (juce::TextEditor::focusedOutlineColourId, false));
-            g.fillRect (horizontal ? track.withRight (sliderPos) : track.withTop (sliderPos));
-        }
-
-        g.setColour (findColour (juce::TextEditor::outlineColourId));
-        g.drawRect (x, y, width, height, 1);
+        SkinFrame::drawLinearBar (
+            g, x, y, width, height, sliderPos, slider, findColour (juce::TextEditor::outlineColourId));
         return;
     }
 

@@ -29,8 +29,10 @@ void FavouritesList::reload()
     if (stream.openedOk() && stream.getTotalLength() <= maximumFileSize)
     {
         juce::MemoryBlock contents;
-        stream.readIntoMemoryBlock (contents, maximumFileSize);
-        lines.addLines (textFromBytes (contents.getData(), contents.getSize()));
+
+        // An empty file has no names (and an empty block no data to decode).
+        if (stream.readIntoMemoryBlock (contents, maximumFileSize) > 0)
+            lines.addLines (textFromBytes (contents.getData(), contents.getSize()));
     }
 
     std::set<juce::String> names (lines.begin(), lines.end());

@@ -197,9 +197,6 @@ public:
     /** Refreshes when the pointer differs from the current one; not owned. */
     void setSource (const juce::OwnedArray<juce::ValueTree>* newSource);
 
-    /** Forgets the source without refreshing, before the array it points at goes. */
-    void detachSource() noexcept { source = nullptr; }
-
     /** Rebuilds the rows and selects the previous preset again, or the first row. When one of the
         editor's functions throws, the list is left whole and consistent and the exception goes on. */
     void refresh();
@@ -220,6 +217,9 @@ public:
 
 private:
     friend class PresetBrowser;
+
+    /** Forgets the source without refreshing, before the array it points at goes. */
+    void detachSource() noexcept { source = nullptr; }
 
     int indexOf (const juce::ValueTree& preset) const;
     juce::ValueTree getPresetAt (int row) const;
@@ -265,7 +265,6 @@ public:
     /** Normal: the colour; over and down: the colour with 0.8 and 0.5 of its alpha. */
     void setClearButtonColour (juce::Colour colour);
 
-    const juce::OwnedArray<juce::ValueTree>& getFilteredPresets() const noexcept { return filteredPresets; }
     const juce::StringArray& getValues() const noexcept { return values; }
     const Filter& getFilter() const noexcept { return filter; }
 

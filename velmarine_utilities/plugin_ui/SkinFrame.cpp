@@ -64,6 +64,24 @@ void drawComboBoxArrow (juce::Graphics& g, int width, int height, juce::ComboBox
     g.fillPath (arrow);
 }
 
+void drawLinearBar (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, juce::Slider& slider,
+    juce::Colour outlineColour)
+{
+    const juce::Rectangle<float> bar ((float) x, (float) y, (float) width, (float) height);
+    g.setColour (slider.findColour (juce::ComboBox::backgroundColourId));
+    g.fillRect (x, y, width, height);
+
+    if (slider.getTextBoxPosition() == juce::Slider::NoTextBox)
+    {
+        g.setColour (slider.findColour (juce::TextEditor::focusedOutlineColourId));
+        const auto position = limitSliderPosition (sliderPos, bar, slider.isHorizontal());
+        g.fillRect (slider.isHorizontal() ? bar.withRight (position) : bar.withTop (position));
+    }
+
+    g.setColour (outlineColour);
+    g.drawRect (x, y, width, height, 1);
+}
+
 int getSliderThumbRadius (juce::Slider& slider)
 {
     const auto radius = (float) std::min (slider.getWidth(), slider.getHeight()) * 0.4f;
@@ -188,12 +206,15 @@ std::pair<float, float> getFiniteRotaryAngles (float startAngle, float endAngle)
     return { pi * 1.2f, pi * 2.8f };
 }
 
-float limitPosition (float position, float start, float end)
+float limitSliderPosition (float sliderPos, juce::Rectangle<float> track, bool horizontal)
 {
-    if (std::isnan (position))
-        return start;
+    const auto minimum = horizontal ? track.getX() : track.getBottom();
 
-    return juce::jlimit (std::min (start, end), std::max (start, end), position);
+    if (std::isnan (sliderPos))
+        return minimum;
+
+    return horizontal ? juce::jlimit (track.getX(), track.getRight(), sliderPos)
+                      : juce::jlimit (track.getY(), track.getBottom(), sliderPos);
 }
 } // namespace SkinFrame
 } // namespace velmarine_utilities

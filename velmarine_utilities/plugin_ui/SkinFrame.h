@@ -37,6 +37,11 @@ void drawComboBox (juce::Graphics& g, int width, int height, juce::ComboBox& box
     the right edge, in the box's arrow colour for its state. */
 void drawComboBoxArrow (juce::Graphics& g, int width, int height, juce::ComboBox& box);
 
+/** A bar slider: its own combo box background colour, with the value part in its own focused
+    outline colour when it shows no text box, framed in outlineColour. */
+void drawLinearBar (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, juce::Slider& slider,
+    juce::Colour outlineColour);
+
 /** min(slider width, slider height) × 0.4, truncated, at most 20. */
 int getSliderThumbRadius (juce::Slider& slider);
 
@@ -71,8 +76,8 @@ float limitProportion (float proportion);
     finite number, so that no knob path is built from angles that are not numbers. */
 std::pair<float, float> getFiniteRotaryAngles (float startAngle, float endAngle);
 
-/** A slider position in pixels along [start, end] (either order), limited to that span; one that is
-    not a number becomes start. */
-float limitPosition (float position, float start, float end);
+/** A linear slider's position in pixels, limited to its track; one that is not a number (a slider
+    with an empty range) becomes the track's minimum end: the left or the bottom edge. */
+float limitSliderPosition (float sliderPos, juce::Rectangle<float> track, bool horizontal);
 } // namespace SkinFrame
 } // namespace velmarine_utilities

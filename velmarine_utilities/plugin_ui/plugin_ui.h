@@ -20,3 +20,4 @@
 #include "PresetBrowser.h"
 #include "FavouritesList.h"
 #include "TransientDetector.h"
+#include "JunoLookAndFeel.h"

@@ -119,6 +119,23 @@ TEST_F (DownloaderTest, OutcomeOfEachServerBehaviour)
                     f.body = "Internal error";
                 }),
             false },
+        // No body to refuse: only the status tells the failure.
+        { "server error without a body",
+            fault (
+                [] (Fault& f)
+                {
+                    f.status = 503;
+                    f.body = "";
+                }),
+            false },
+        { "forbidden without a body",
+            fault (
+                [] (Fault& f)
+                {
+                    f.status = 403;
+                    f.body = "";
+                }),
+            false },
         { "redirect without target",
             fault (
                 [] (Fault& f)

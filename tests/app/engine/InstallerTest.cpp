@@ -1,6 +1,8 @@
 #include "engine/Installer.h"
 #include "app/engine/ProductDownloadFixture.h"
 
+#include "support/JucePrinters.h"
+
 class Installer : public ProductDownloadFixture
 {
 };
