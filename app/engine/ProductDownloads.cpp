@@ -2,7 +2,7 @@
 
 #include "engine/DownloadFolders.h"
 #include "engine/FinishedDownloads.h"
-#include "state/Identifiers.h"
+#include "state/DownloadStatus.h"
 #include "state/SharedPtrWrapper.h"
 
 using velmarine_utilities::DownloadsState;
@@ -99,12 +99,4 @@ bool isDownloadUnderWay (const juce::ValueTree& download)
 
     const auto task = SharedPtrWrapper<TaskHandle>::fromVar (download[IDs::task]);
     return task != nullptr && ! task->cancelled && task->progress < 1.0;
-}
-
-void setDownloadStatus (juce::ValueTree download, const juce::String& status)
-{
-    if (status.isNotEmpty())
-        download.setProperty (IDs::status, status, nullptr);
-    else
-        download.removeProperty (IDs::status, nullptr);
 }

@@ -20,16 +20,3 @@ juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree prod
     for no child and once the download has ended: failed, cancelled, or finished, whether a rule
     handled the file or not. A download that has ended can be started again. */
 bool isDownloadUnderWay (const juce::ValueTree& download);
-
-/** Sets a DOWNLOAD child's status; an empty text removes it. */
-void setDownloadStatus (juce::ValueTree download, const juce::String& status);
-
-/** Every value a DOWNLOAD child's status takes. */
-namespace DownloadStatus
-{
-inline const juce::String downloading { "downloading" };
-inline const juce::String downloaded { "downloaded" };
-inline const juce::String installing { "installing" };
-inline const juce::String installed { "installed" };
-inline const juce::String error { "error" };
-} // namespace DownloadStatus

@@ -29,6 +29,18 @@ inline constexpr TransferTimeouts imageTransferTimeouts { 5000, 5000, 20000, 100
 /** The largest picture an image fetch accepts. */
 inline constexpr size_t maximumImageBytes = 32 * 1024 * 1024;
 
+/** The most pixels a product picture may have on either side. A few bytes of a compressed picture
+    can declare enough pixels to take gigabytes when decoded, so the size is read before decoding. */
+inline constexpr int maximumImageSide = 4096;
+
+/** The width and height that an encoded PNG, JPEG or GIF picture (the formats the framework
+    decodes) declares in its header; nothing for other data or a header cut short. */
+std::optional<juce::Point<int>> readDeclaredImageSize (const void* data, size_t size);
+
+/** The decoded picture; a null image when it is not a picture or declares a side longer than
+    maximumImageSide. */
+juce::Image decodeProductImage (const void* data, size_t size);
+
 /** The folder of cached product pictures: "Velmarine/Product Images" in the user's
     application-data folder, a folder only the user can write (never the shared temporary folder,
     where another user could make it first and plant pictures). */

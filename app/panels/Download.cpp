@@ -1,8 +1,8 @@
 #include "panels/Download.h"
 
 #include "engine/DownloadBehaviour.h"
-#include "engine/FinishedDownloads.h"
-#include "engine/ProductDownloads.h"
+#include "engine/Installer.h"
+#include "state/DownloadStatus.h"
 #include "state/AppColours.h"
 #include "state/Identifiers.h"
 #include "state/SharedPtrWrapper.h"

@@ -1,6 +1,7 @@
 #include "panels/ProductItemComponent.h"
 
 #include "engine/ProductDownloads.h"
+#include "state/DownloadStatus.h"
 #include "panels/HiddenProductValueSource.h"
 #include "state/AppColours.h"
 #include "state/Identifiers.h"
@@ -82,7 +83,6 @@ Row::ProductItemComponent (const juce::ValueTree& productToShow, DownloadsState&
         sizeLabel.setText (juce::File::descriptionOfSizeInBytes (bytes), juce::dontSendNotification);
 
     hideButton.setBorderSize (10);
-    hideButton.setClickingTogglesState (true);
     hideButton.getToggleStateValue().referTo (
         juce::Value (new HiddenProductValueSource (viewState, product[IDs::id].toString())));
 
@@ -167,6 +167,17 @@ Row::VersionLabelState Row::getVersionLabelState (const juce::ValueTree& product
 
 void Row::updateDownloadState()
 {
+    if (const auto download = product.getChildWithName (IDs::DOWNLOAD); ! download.isValid())
+    {
+        progressComponent.reset();
+    }
+    else if (progressComponent == nullptr || progressComponent->download.tree != download)
+    {
+        progressComponent = std::make_unique<DownloadProgressComponent> (download);
+        addAndMakeVisible (*progressComponent);
+        resized();
+    }
+
     const auto state = getActionButtonState (product);
     actionButton.setEnabled (state.enabled);
     actionButton.setButtonText (state.text);
@@ -347,6 +358,9 @@ void Row::resized()
     auto area = getLocalBounds().reduced (2);
     const auto x0 = area.getX();
     const auto y0 = area.getY();
+
+    if (progressComponent != nullptr)
+        progressComponent->setBounds (area.removeFromBottom (juce::jmin (20, area.getHeight())));
 
     const auto underlined = [] (float height, bool shouldUnderline)
     { return juce::Font (height, shouldUnderline ? juce::Font::underlined : juce::Font::plain); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "panels/DownloadProgressComponent.h"
 #include "panels/ProductsList.h"
 
 /** The content of one product row: picture, name, version (coloured by whether it is installed
@@ -22,7 +23,8 @@ public:
         Downloader& downloader, const juce::ValueTree& viewState);
     ~ProductItemComponent() override;
 
-    /** Applies the action button rule to the product's download as it stands. */
+    /** Applies the action button rule to the product's download as it stands, and shows the
+        download's progress strip while the product has a DOWNLOAD child. */
     void updateDownloadState();
 
     /** The version label's menu: "I already have this version" and "Don't notify me about this
@@ -67,6 +69,7 @@ public:
     const juce::Label& getVersionLabel() const noexcept { return versionLabel; }
     juce::Button& getHideButton() noexcept { return hideButton; }
     const juce::ImageComponent& getImageComponent() const noexcept { return imageComponent; }
+    DownloadProgressComponent* getProgressComponent() const noexcept { return progressComponent.get(); }
 
     void lookAndFeelChanged() override;
     void paint (juce::Graphics& g) override;
@@ -94,6 +97,7 @@ private:
     juce::Label nameLabel, sizeLabel, versionLabel, descriptionLabel;
     velmarine_utilities::ToggleShapeButton hideButton;
     juce::TextButton actionButton;
+    std::unique_ptr<DownloadProgressComponent> progressComponent;
     velmarine_utilities::LambdaMouseListener nameMouseListener, versionMouseListener, rowMouseListener;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductItemComponent)

@@ -3,6 +3,7 @@
 #include "engine/ProductDownloads.h"
 #include "panels/ProductItemComponent.h"
 #include "state/Identifiers.h"
+#include "state/NaturalSortKey.h"
 #include "state/ProductListFilter.h"
 #include "state/ViewState.h"
 
@@ -52,7 +53,7 @@ int getUpdateRank (const velmarine_utilities::ProductVersions& versions)
 struct ListedProduct
 {
     juce::ValueTree product;
-    juce::String name;
+    std::u32string nameKey;
     int rank = 0;
 };
 
@@ -198,18 +199,14 @@ void ProductsList::RootItem::refreshItems()
 
     for (const auto& product : downloadsState.products)
         if (filter.shouldShow (product))
-            listed.push_back ({ product, product[IDs::name].toString(),
+            listed.push_back ({ product, makeNaturalSortKey (product[IDs::name].toString()),
                 byUpdateRank ? getUpdateRank (DownloadsState::getVersions (product)) : 0 });
 
-    // Products whose names compare equal end in no particular order.
+    // By name in natural order, without regard to case; products whose names compare equal end in
+    // no particular order.
     std::sort (listed.begin(), listed.end(),
         [] (const ListedProduct& a, const ListedProduct& b)
-        {
-            if (a.rank != b.rank)
-                return a.rank < b.rank;
-
-            return a.name.compareNatural (b.name, false) < 0;
-        });
+        { return a.rank != b.rank ? a.rank < b.rank : a.nameKey < b.nameKey; });
 
     for (const auto& entry : listed)
         addSubItem (new DownloadItem (entry.product, viewState, downloadsState, downloader), -1);

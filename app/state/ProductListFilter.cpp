@@ -39,7 +39,10 @@ bool ProductListFilter::shouldShow (const juce::ValueTree& product) const
     if (hidden || ! isInEnabledCategory (product))
         return false;
 
-    return versionsSuitListType (listType, DownloadsState::getVersions (product));
+    // Only the lists of installed or not installed products read the versions.
+    const bool dependsOnVersions
+        = listType >= (int) ProductListType::notInstalled && listType <= (int) ProductListType::installed;
+    return ! dependsOnVersions || versionsSuitListType (listType, DownloadsState::getVersions (product));
 }
 
 std::array<int, numberOfListTypes> ProductListFilter::countListTypes (const juce::ValueTree& products) const

@@ -153,9 +153,9 @@ TEST_F (MainContentTest, AStoredTokenShowsTheProductsInNameOrderWithoutAWordOrAn
         names.add (product[IDs::name].toString());
 
     EXPECT_EQ (names.joinIntoString ("|"),
-        "Coastline Source Kit|Deep Currents Expansion|Velmarine Download Manager|Driftwood Delay|Harbour Drums|"
-        "Legacy Bridge|Mariner Compressor|Orchestral Depths Library|Sea Glass Keys|Velmarine Studio|"
-        "Velmarine Studio Manual|Tidewater Reverb");
+        "Coastline Source Kit|Deep Currents Expansion|Velmarine Download Manager|Driftwood Delay|Field Recorder|"
+        "Harbour Drums|Legacy Bridge|Mariner Compressor|Velmarine Mastering Suite|Orchestral Depths Library|"
+        "Sea Glass Keys|Velmarine Studio|Velmarine Studio Manual|Tidewater Reverb|Wave Pack 9|wave pack 10");
 
     // The hand-over never asks the panel for its status, whose internet check would hold up the window.
     runMessageLoopFor (300);

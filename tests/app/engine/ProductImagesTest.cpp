@@ -219,4 +219,83 @@ TEST (ProductImages, CacheFolderThatIsALinkIsNotUsed)
     juce::Image picture (juce::Image::RGB, 4, 4, true);
     EXPECT_FALSE (saveImageToCache ("TidewaterReverb", picture));
     EXPECT_EQ (elsewhere.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (getImageCacheFolder().deleteFile());
+}
+
+namespace
+{
+std::string encoded (juce::ImageFileFormat&& format, int width, int height)
+{
+    juce::MemoryOutputStream bytes;
+    format.writeImageToStream (juce::Image (juce::Image::RGB, width, height, true), bytes);
+    return std::string (static_cast<const char*> (bytes.getData()), bytes.getDataSize());
+}
+
+// A 1 x 1 GIF whose image descriptor declares the width given, whatever its header says.
+std::string gifWithImageWidth (int width)
+{
+    std::string gif ("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                     ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+        35);
+    gif[24] = (char) (width & 0xff);
+    gif[25] = (char) (width >> 8);
+    return gif;
+}
+} // namespace
+
+// A few bytes can declare enough pixels to take gigabytes once decoded: such pictures are refused
+// unread, as failed pictures, whether fetched or found in the cache.
+TEST (ProductImages, PicturesDeclaringTooManyPixelsAreRefusedBeforeDecoding)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        juce::Point<int> declared;
+    };
+
+    const auto largest = maximumImageSide;
+    const Case cases[] = {
+        { "PNG", *Fault::picture (64, 48).body, { 64, 48 } },
+        { "PNG at the largest size", *Fault::picture (largest, 1).body, { largest, 1 } },
+        { "wide PNG", *Fault::picture (largest + 1, 1).body, { largest + 1, 1 } },
+        { "tall PNG", *Fault::picture (1, 20000).body, { 1, 20000 } },
+        { "JPEG", encoded (juce::JPEGImageFormat(), 40, 30), { 40, 30 } },
+        { "wide JPEG", encoded (juce::JPEGImageFormat(), 20000, 1), { 20000, 1 } },
+        { "GIF", gifWithImageWidth (1), { 1, 1 } },
+        { "GIF whose image is wider than its screen", gifWithImageWidth (20000), { 20000, 1 } },
+    };
+
+    LocalServices services;
+    velmarine_utilities::TaskRunner runner ("Images");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto fits = c.declared.x <= largest && c.declared.y <= largest;
+
+        const auto declared = readDeclaredImageSize (c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE (declared.has_value());
+        EXPECT_EQ (*declared, c.declared);
+
+        Fault picture;
+        picture.body = c.bytes;
+        services.setFault (velmarine_services::Routes::images, picture);
+        auto product = productWithThumbnail (thumbnailURL (services.getBaseURL(), "TidewaterReverb"));
+        auto delivery = std::make_shared<Delivery>();
+        const auto handle
+            = downloadImageFromURL (runner, product, [delivery] (juce::Image image) { delivery->add (image); });
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return delivery->count() > 0; }, 10000));
+        EXPECT_EQ (delivery->images[0].isValid(), fits);
+
+        const auto cached = getImageCacheFile ("Planted");
+        cached.getParentDirectory().createDirectory();
+        ASSERT_TRUE (cached.replaceWithData (c.bytes.data(), c.bytes.size()));
+        juce::ImageCache::releaseUnusedImages();
+        EXPECT_EQ (loadImageFromCache ("Planted").isValid(), fits);
+    }
+
+    for (const auto* notAPicture : { "", "\x89PNG\r\n\x1a\n", "\xff\xd8\xff\xe0", "GIF89a", "<html>picture</html>" })
+        EXPECT_FALSE (readDeclaredImageSize (notAPicture, std::strlen (notAPicture)).has_value()) << notAPicture;
 }

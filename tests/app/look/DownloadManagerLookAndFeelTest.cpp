@@ -263,7 +263,10 @@ TEST (DownloadManagerLookAndFeel, CountButtonsShowTheCountBesideTheirText)
         for (auto x = 0; x < countWidth - 2; ++x)
             ASSERT_EQ (narrowWithText.getPixelAt (x, y), narrowWithout.getPixelAt (x, y)) << x << "," << y;
 
-    writeArtefact (wide, "look-and-feel-count-button.png");
+    auto shown = makeCanvas (120, 48);
+    juce::Graphics (shown).drawImageAt (wide, 0, 0);
+    juce::Graphics (shown).drawImageAt (disabled, 0, 24);
+    writeArtefact (shown, "look-and-feel-count-button.png");
 }
 
 TEST (DownloadManagerLookAndFeel, TickedBoxShowsTheTickInTheButtonsTextColour)

@@ -68,7 +68,7 @@ TEST (IconPaths, ButtonsDrawTheirIconScaledToFitInsideTheBorderKeepingItsProport
             button.setColours (juce::Colours::white, juce::Colours::white, juce::Colours::white);
             button.setBounds (buttonSizes[j]);
 
-            const auto image = renderComponent (button);
+            const auto image = renderComponent (button, AppColours::background);
             juce::Graphics (sheet).drawImageAt (image, 60 * (int) i, 60 * (int) j);
 
             const auto drawn = drawnArea (image, AppColours::background).toFloat();

@@ -132,6 +132,7 @@ TEST_F (DownloadListTest, ACancelledRowGoesAfterItsClickAndTheRowIsReusedForTheN
 
     EXPECT_EQ (list->getRow (0), firstRow);
     EXPECT_EQ (firstRow->task, getTask (getDownload (third)));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return firstRow->task->progress > 0.0; }));
     EXPECT_EQ (rowTexts(), juce::StringArray { "VMThird product: 24% Downloaded..." });
 }
 
@@ -268,7 +269,7 @@ TEST_F (DownloadListTest, EveryStateRendersInItsRowAtTheListsLayout)
     EXPECT_EQ (row->progressBar.getBounds(), juce::Rectangle<int> (1, 37, row->getWidth() - 2, 2));
     EXPECT_EQ (list->cancelAllButton.getBounds(), juce::Rectangle<int> (2, list->getHeight() - 26, 396, 24));
 
-    writeArtefact (renderComponent (*list), "download-list-states.png");
+    writeArtefact (renderComponent (*list, AppColours::background), "download-list-states.png");
 }
 
 TEST (DownloadListLayout, EmptyListShowsItsLabelCentredAboveCancelAll)
@@ -284,9 +285,8 @@ TEST (DownloadListLayout, EmptyListShowsItsLabelCentredAboveCancelAll)
     EXPECT_EQ (list.emptyLabel.getBounds(), juce::Rectangle<int> (0, 172, 300, 28));
     EXPECT_EQ (list.cancelAllButton.getBounds(), juce::Rectangle<int> (2, 374, 296, 24));
     EXPECT_TRUE (list.emptyLabel.isVisible());
+    writeArtefact (renderComponent (list, AppColours::background), "download-list-empty.png");
 
     list.setSize (300, 10);
     EXPECT_EQ (list.cancelAllButton.getBounds(), juce::Rectangle<int> (2, 2, 296, 6));
-
-    writeArtefact (renderComponent (list), "download-list-empty.png");
 }

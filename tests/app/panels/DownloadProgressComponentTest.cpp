@@ -63,7 +63,7 @@ TEST (DownloadProgress, EveryStateReadsAndIsColouredAsItIs)
         strip.setSize (stripWidth, stripHeight);
         runMessageLoopFor (80); // the bar takes its value on its own timer
 
-        const auto image = renderComponent (strip);
+        const auto image = renderComponent (strip, AppColours::background);
         juce::Graphics (sheet).drawImageAt (image, 0, y);
         y += stripHeight + 4;
 
@@ -211,4 +211,21 @@ TEST_F (DownloadProgressWithDownloader, ADownloadOfUnknownLengthSaysItIsDownload
     EXPECT_EQ (download.getStatusText(), "Downloading...");
     EXPECT_EQ (download.getProgressColour(), AppColours::green);
     task->cancelled = true;
+}
+
+TEST_F (DownloadProgressWithDownloader, ACancelLeavesADownloadStartedBeforeItTookEffectAlone)
+{
+    slowDownFiles (0, 1000);
+    auto product = startProductDownload ("VMAgain", "again.pdf");
+    StripOwner owner (product);
+
+    // The removal waits for the click to end; the product is started again in between.
+    owner.strip->cancelButton.onClick();
+    ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+    const auto newer = getDownload (product);
+    runMessageLoopFor (200);
+
+    EXPECT_EQ (getDownload (product), newer);
+    EXPECT_FALSE (getTask (newer)->cancelled);
+    getTask (newer)->cancelled = true;
 }

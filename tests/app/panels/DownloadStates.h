@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/FinishedDownloads.h"
+#include "state/DownloadStatus.h"
 #include "state/AppColours.h"
 #include "state/Identifiers.h"
 #include "state/SharedPtrWrapper.h"

@@ -100,9 +100,18 @@ TEST_F (ProductPanelsFixture, ClickingAHideToggleHidesItsProductAndTheListDropsT
     auto list = makeList();
     ASSERT_TRUE (runMessageLoopUntil ([&] { return visibleRows (*list).size() == 2; }));
 
-    // The click rebuilds the list; the clicked toggle must not be deleted under its own click.
+    // The click rebuilds the list; the clicked toggle must not be deleted under its own click,
+    // which would end it before it tells its listeners.
+    struct ClickListener : juce::Button::Listener
+    {
+        void buttonClicked (juce::Button*) override { ++clicks; }
+        int clicks = 0;
+    } listener;
+
     auto& toggle = visibleRows (*list)[0]->getHideButton();
+    toggle.addListener (&listener);
     toggle.triggerClick();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return listener.clicks == 1; }, 1000));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return listedIDs (*list) == juce::StringArray ({ "B" }); }));
     EXPECT_EQ (view[IDs::hiddenProductIDs].toString(), "A");
 

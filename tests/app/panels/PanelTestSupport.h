@@ -9,6 +9,9 @@
 
 namespace velmarine_test
 {
+// The plug-in kit's tests have helpers of the same names: these are the panels' own.
+inline namespace panel_support
+{
 /** The application's look and feel as every component's default while the object exists. */
 class ScopedApplicationLookAndFeel
 {
@@ -28,24 +31,6 @@ inline juce::Image makeCanvas (int width, int height, juce::Colour backdrop = Ap
     juce::Image image (juce::Image::ARGB, width, height, true);
     juce::Graphics (image).fillAll (backdrop);
     return image;
-}
-
-/** The component painted with its children over the window background it sits on. */
-inline juce::Image renderComponent (juce::Component& component, juce::Colour backdrop = AppColours::background)
-{
-    auto image = makeCanvas (component.getWidth(), component.getHeight(), backdrop);
-    juce::Graphics g (image);
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
-/** Writes the image into the build's artefacts folder, for a person to look at. */
-inline void writeArtefact (const juce::Image& image, const juce::String& fileName)
-{
-    auto file = getArtefactsFolder().getChildFile (fileName);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
 /** What a colour looks like drawn over an opaque backdrop. */
@@ -97,4 +82,5 @@ inline juce::String closeShownAlert (int result = 0, int timeoutMs = 2000)
     runMessageLoopFor (50);
     return title;
 }
+} // namespace panel_support
 } // namespace velmarine_test

@@ -1,7 +1,7 @@
 #include "support/JucePrinters.h"
 
 #include "app/panels/ProductPanelsFixture.h"
-#include "engine/FinishedDownloads.h"
+#include "state/DownloadStatus.h"
 #include "panels/ProductItemComponent.h"
 #include "state/AppColours.h"
 
@@ -246,7 +246,6 @@ TEST_F (ProductPanelsFixture, PicturesComeFromTheServicesThenFromTheCacheAndFail
     services.setFault (velmarine_services::Routes::images + juce::String ("HarbourDrums"), missing);
     auto product = addListedProduct ({ "TidewaterReverb", "Tidewater Reverb", "1.0" });
     auto broken = addListedProduct ({ "HarbourDrums", "Harbour Drums", "1.0" });
-    getImageCacheFile ("TidewaterReverb").deleteFile();
 
     {
         Row row (product, shared->downloadsState, shared->downloader, view);

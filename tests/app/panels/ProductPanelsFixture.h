@@ -20,6 +20,13 @@ struct ListedProductFixture
 class ProductPanelsFixture : public ProductDownloadFixture
 {
 protected:
+    // Pictures cached by earlier tests, on disk and in the framework's memory, are not this test's.
+    ProductPanelsFixture()
+    {
+        getImageCacheFolder().deleteRecursively();
+        juce::ImageCache::releaseUnusedImages();
+    }
+
     juce::ValueTree addListedProduct (const ListedProductFixture& spec)
     {
         auto product = addProduct (spec.id, spec.fileName.isNotEmpty() ? spec.fileName : spec.id + ".deb");

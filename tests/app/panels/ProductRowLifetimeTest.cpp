@@ -23,7 +23,6 @@ protected:
         for (auto* id : pictured)
         {
             addListedProduct ({ id, services.getCatalogue().findProduct (id)->name, "1.0" });
-            getImageCacheFile (id).deleteFile();
         }
 
         velmarine_services::Fault slow;

@@ -176,7 +176,7 @@ TEST_F (SettingsPanelTest, LaysItselfOutAtTheContainersSize)
     EXPECT_EQ (shown.titleLabel.getFont().getHeight(), 24.0f);
 
     // The panel's fill, and the version at its foot.
-    const auto image = renderComponent (shown);
+    const auto image = renderComponent (shown, AppColours::background);
     EXPECT_EQ (image.getPixelAt (200, 200), juce::Colour (0xff3d424d));
     EXPECT_GT (countPixelsCloseTo (image, { 10, 280, 60, 16 }, juce::Colour (0xff3d424d), 10), 0);
     EXPECT_LT (countPixelsCloseTo (image, { 10, 280, 60, 16 }, juce::Colour (0xff3d424d), 10), 60 * 16);
