@@ -7,3 +7,4 @@
 #include "plugin_ui/SkinFrame.cpp"
 #include "plugin_ui/BigRedLookAndFeel.cpp"
 #include "plugin_ui/JunoLookAndFeel.cpp"
+#include "plugin_ui/MoogLookAndFeel.cpp"

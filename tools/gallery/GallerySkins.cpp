@@ -15,6 +15,7 @@ const std::vector<GallerySkin>& getGallerySkins()
     static const std::vector<GallerySkin> skins {
         makeEntry<velmarine_utilities::BigRedLookAndFeel> ("BigRed"),
         makeEntry<velmarine_utilities::JunoLookAndFeel> ("Juno"),
+        makeEntry<velmarine_utilities::MoogLookAndFeel> ("Moog"),
     };
     return skins;
 }

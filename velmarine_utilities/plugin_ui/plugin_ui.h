@@ -8,3 +8,4 @@
 #include "SkinFrame.h"
 #include "BigRedLookAndFeel.h"
 #include "JunoLookAndFeel.h"
+#include "MoogLookAndFeel.h"
