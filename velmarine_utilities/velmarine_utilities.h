@@ -3,7 +3,6 @@
 
   ID:                 velmarine_utilities
   vendor:             Velmarine
-  version:            1.5.3
   name:               Velmarine utilities
   description:        Foundation helpers, the account and downloads model with its panel, and the plug-in interface kit.
   license:            Proprietary
@@ -19,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
@@ -26,12 +26,16 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -1,13 +1,18 @@
 #include "velmarine_utilities.h"
 
 // The foundation classes, compiled together in one unit.
+#include "foundation/ExternalText.cpp"
 #include "foundation/FileSystemWatcher.cpp"
 #include "foundation/FontAwesome.cpp"
 #include "foundation/NewLineParser.cpp"
+#include "foundation/UntrustedXml.cpp"
 #include "foundation/ProcessHelpers.cpp"
 #include "foundation/RealTimeAsyncUpdater.cpp"
 #include "foundation/ShapeButtons.cpp"
 #include "foundation/SpinningWaitComponent.cpp"
+#include "foundation/MessageThreadLock.cpp"
+#include "foundation/ImageHue.cpp"
+#include "foundation/ProcessForegroundStateWatcher.cpp"
 #include "foundation/WindowHelpers.cpp"
 #include "foundation/TaskRunner.cpp"
 #include "foundation/TaskList.cpp"

@@ -56,8 +56,31 @@ DownloadBehaviour& DownloadBehaviour::getInstance()
     return instance;
 }
 
+namespace
+{
+// The framework's JSON reader overflows a 64-bit integer on a number of more than 18 digits (that
+// is undefined behaviour); rules never hold such a number, so a document that does is refused.
+bool holdsOverlongNumber (const juce::String& text)
+{
+    int digitsInARow = 0;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        digitsInARow = juce::CharacterFunctions::isDigit (p.getAndAdvance()) ? digitsInARow + 1 : 0;
+
+        if (digitsInARow > 18)
+            return true;
+    }
+
+    return false;
+}
+} // namespace
+
 void DownloadBehaviour::setRules (const juce::String& jsonText)
 {
+    if (holdsOverlongNumber (jsonText))
+        return;
+
     const auto rules = juce::JSON::parse (jsonText);
 
     if (! rules.isObject())
@@ -100,7 +123,7 @@ void DownloadBehaviour::run()
         maximumRulesBytes, { juce::String ("Authorization: Bearer ") + rulesToken });
 
     if (rules.has_value() && ! threadShouldExit())
-        setRules (rules->toString());
+        setRules (velmarine_utilities::textFromBytes (rules->getData(), rules->getSize()));
 }
 
 const juce::String& DownloadBehaviour::getExtensions (ExtensionRule rule) const

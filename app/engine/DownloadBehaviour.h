@@ -34,7 +34,8 @@ public:
         program exits. */
     static DownloadBehaviour& getInstance();
 
-    /** Applies a rules document; text that is not a JSON object changes nothing. */
+    /** Applies a rules document; text that is not a JSON object, or that holds a number too long to
+        read safely, changes nothing. */
     void setRules (const juce::String& jsonText);
 
     /** Fetches the served rules once and applies them. */

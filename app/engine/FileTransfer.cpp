@@ -1,6 +1,9 @@
 #include "engine/FileTransfer.h"
 
+#include "ApplicationInfo.h"
+
 #include <curl/curl.h>
+#include <deque>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -67,6 +70,45 @@ struct CurlTransfer
 
 constexpr long receiveBufferSize = 512 * 1024;
 
+// The bytes received at moments over the last window, one sample per poll period at most, oldest
+// first, so that the speed over the whole window is known at any moment.
+class SpeedWindow
+{
+public:
+    SpeedWindow (const TransferTimeouts& timeoutsToUse, double startMs)
+        : timeouts (timeoutsToUse)
+    {
+        samples.push_back ({ startMs, 0 });
+    }
+
+    // True once a whole window has passed with fewer bytes than the least speed asks for.
+    bool isTooSlow (double nowMs, juce::int64 received)
+    {
+        if (nowMs - samples.back().ms >= timeouts.pollMs)
+            samples.push_back ({ nowMs, received });
+
+        const auto windowStart = nowMs - timeouts.lowSpeedWindowMs;
+
+        while (samples.size() > 1 && samples[1].ms <= windowStart)
+            samples.pop_front();
+
+        const auto& oldest = samples.front();
+        return timeouts.lowSpeedBytesPerSecond > 0 && oldest.ms <= windowStart
+            && (double) (received - oldest.received) * 1000.0
+            < (double) timeouts.lowSpeedBytesPerSecond * timeouts.lowSpeedWindowMs;
+    }
+
+private:
+    struct Sample
+    {
+        double ms;
+        juce::int64 received;
+    };
+
+    const TransferTimeouts& timeouts;
+    std::deque<Sample> samples;
+};
+
 bool writeAll (int descriptor, const void* data, size_t size)
 {
     auto* bytes = static_cast<const char*> (data);
@@ -104,6 +146,7 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
 
     curl_easy_setopt (easy, CURLOPT_URL, address.toRawUTF8());
     curl_easy_setopt (easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt (easy, CURLOPT_USERAGENT, ApplicationInfo::userAgent.toRawUTF8());
     curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt (easy, CURLOPT_MAXREDIRS, 5L);
@@ -125,6 +168,7 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
     // from the last byte received (or the start).
     auto lastReceivedAt = juce::Time::getMillisecondCounterHiRes();
     juce::int64 lastReceived = 0;
+    SpeedWindow speed (timeouts, lastReceivedAt);
 
     for (;;)
     {
@@ -153,6 +197,9 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
         {
             return false;
         }
+
+        if (running != 0 && speed.isTooSlow (now, transfer.received))
+            return false;
 
         if (running == 0)
             break;

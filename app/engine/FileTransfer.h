@@ -16,6 +16,13 @@ struct TransferTimeouts
 
     /** How often the transfer reports its progress and asks whether to carry on. */
     int pollMs = 100;
+
+    /** The least average speed over lowSpeedWindowMs, in bytes a second: a transfer that stays
+        slower is stalled too, though a byte arrives now and then. 0 for no least speed. */
+    int lowSpeedBytesPerSecond = 1024;
+
+    /** The stretch of time over which the speed is averaged. */
+    int lowSpeedWindowMs = 30000;
 };
 
 /** Asked while a transfer runs, with the bytes received and the total length (-1 while unknown);

@@ -2,20 +2,15 @@
 
 #include "ApplicationInfo.h"
 #include "engine/DownloadBehaviour.h"
-#include "state/Identifiers.h"
-#include "engine/ProductDownloads.h"
-
-#include <unistd.h>
+#include "engine/Downloader.h"
+#include "engine/Installer.h"
+#include "state/DownloadStatus.h"
 
 using velmarine_utilities::DownloadsState;
 
 namespace
 {
 using Rule = DownloadBehaviour::ExtensionRule;
-
-constexpr const char* installDialogText
-    = "In order to install the Download Manager, you will need to quit and manually complete the install.\r\n\r\n"
-      "Press \"OK\" to do this now or \"Cancel\" to install later from XYZ";
 
 // Moves a content file into its folder, copying when it cannot be moved. False when neither worked.
 bool moveContentFile (const juce::File& file, const juce::File& target)
@@ -71,43 +66,19 @@ void applyDownloadRules (
         state.markAsDownloaded (product);
     }
 }
-
-// The runner silent installs share; it lives while an install task or its message holds it.
-struct InstallRunner
-{
-    velmarine_utilities::TaskRunner runner { {} };
-};
-
-std::shared_ptr<InstallRunner> getInstallRunner()
-{
-    static juce::SpinLock lock;
-    static std::weak_ptr<InstallRunner> current;
-
-    const juce::SpinLock::ScopedLockType scopedLock (lock);
-    auto runner = current.lock();
-
-    if (runner == nullptr)
-    {
-        runner = std::make_shared<InstallRunner>();
-        current = runner;
-    }
-
-    return runner;
-}
 } // namespace
 
 std::function<void (bool)> getDownloadCompletedCallback (
     Downloader& downloader, DownloadsState& state, juce::ValueTree product, juce::ValueTree download)
 {
-    return
-        [owner = juce::WeakReference<Downloader> (&downloader), statePointer = &state, product, download] (bool success)
+    return [owner = juce::WeakReference<Downloader> (&downloader),
+               target = juce::WeakReference<DownloadsState> (&state), product, download] (bool success)
     {
         juce::MessageManager::callAsync (
-            [owner, statePointer, product, download, success]
+            [owner, target, product, download, success]
             {
-                // The state lives beside the downloader: both are gone once the weak reference is.
-                if (owner.get() != nullptr)
-                    handleDownloadCompleted (*statePointer, product, download, success);
+                if (owner.get() != nullptr && target.get() != nullptr)
+                    handleDownloadCompleted (*target.get(), product, download, success);
             });
     };
 }
@@ -119,100 +90,14 @@ void handleDownloadCompleted (DownloadsState& state, juce::ValueTree product, ju
         return;
 
     if (! success)
-    {
         download.setProperty (IDs::error, DownloadErrors::downloadFailed, nullptr);
-        return;
-    }
-
-    const juce::File file (download[IDs::file].toString());
-
-    if (product[IDs::id].toString() == ApplicationInfo::productID)
-    {
+    else if (const juce::File file (download[IDs::file].toString());
+             product[IDs::id].toString() == ApplicationInfo::productID)
         showDownloadManagerInstallDialog (file);
-        return;
-    }
+    else
+        applyDownloadRules (state, product, download, file);
 
-    applyDownloadRules (state, product, download, file);
-}
-
-void showDownloadManagerInstallDialog (const juce::File& installer)
-{
-    const auto message = juce::String (installDialogText).replace ("XYZ", installer.getFullPathName().quoted());
-
-    juce::AlertWindow::showOkCancelBox (juce::MessageBoxIconType::QuestionIcon, "Update Download Manager?", message, {},
-        {}, nullptr,
-        juce::ModalCallbackFunction::create (
-            [installer] (int result)
-            {
-                if (result != 1)
-                    return;
-
-                openFileOrReveal (installer);
-                juce::JUCEApplicationBase::quit();
-            }));
-}
-
-void runInstallerSilentlyAsTask (DownloadsState& state, const juce::File& installer, juce::ValueTree product)
-{
-    auto download = product.getChildWithName (IDs::DOWNLOAD);
-    setDownloadStatus (download, DownloadStatus::installing);
-
-    auto installRunner = getInstallRunner();
-    auto stateCopy = std::make_shared<DownloadsState> (state);
-    auto& runner = installRunner->runner;
-
-    runner.addTask (
-        [installRunner = std::move (installRunner), stateCopy = std::move (stateCopy), installer, product,
-            download]() mutable
-        {
-            // There is no silent installation on this platform: open the installer for a manual
-            // one.
-            const bool installed = false;
-            const bool launched = startFile (installer);
-
-            if (! launched)
-                velmarine_utilities::revealWithDesktop (installer);
-
-            // The message takes the runner over, so that the runner is never released on its own
-            // thread.
-            juce::MessageManager::callAsync (
-                [installRunner = std::move (installRunner), stateCopy = std::move (stateCopy), product, download,
-                    installed, launched]() mutable
-                {
-                    setDownloadStatus (download, installed ? DownloadStatus::installed : DownloadStatus::error);
-
-                    if (installed)
-                        stateCopy->markAsDownloaded (product);
-                    else
-                        download.setProperty (IDs::error,
-                            launched ? DownloadErrors::installManually : DownloadErrors::installFailed, nullptr);
-                });
-        });
-}
-
-bool startFile (const juce::File& file)
-{
-    if (file.existsAsFile() && access (file.getFullPathName().toRawUTF8(), X_OK) == 0)
-        return velmarine_utilities::launchDetached ({ file.getFullPathName() });
-
-    return velmarine_utilities::openWithDesktop (file);
-}
-
-bool openFileOrReveal (const juce::File& file)
-{
-    if (startFile (file))
-        return false;
-
-    velmarine_utilities::revealWithDesktop (file);
-    return true;
-}
-
-juce::String installerPlatformText()
-{
-    return {};
-}
-
-bool installerPlatformFlag()
-{
-    return false;
+    // The download has ended whatever became of it; those showing it look again, also when its
+    // status stays "downloading".
+    download.sendPropertyChangeMessage (IDs::status);
 }

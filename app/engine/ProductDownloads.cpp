@@ -2,7 +2,7 @@
 
 #include "engine/DownloadFolders.h"
 #include "engine/FinishedDownloads.h"
-#include "state/Identifiers.h"
+#include "state/DownloadStatus.h"
 #include "state/SharedPtrWrapper.h"
 
 using velmarine_utilities::DownloadsState;
@@ -84,10 +84,19 @@ juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree prod
         downloader, product, destination, [&onComplete] (juce::ValueTree) { return onComplete; });
 }
 
-void setDownloadStatus (juce::ValueTree download, const juce::String& status)
+bool isDownloadUnderWay (const juce::ValueTree& download)
 {
-    if (status.isNotEmpty())
-        download.setProperty (IDs::status, status, nullptr);
-    else
-        download.removeProperty (IDs::status, nullptr);
+    if (! download.isValid() || download.hasProperty (IDs::error))
+        return false;
+
+    const auto status = download[IDs::status].toString();
+
+    if (status == DownloadStatus::installing)
+        return true;
+
+    if (status != DownloadStatus::downloading)
+        return false;
+
+    const auto task = SharedPtrWrapper<TaskHandle>::fromVar (download[IDs::task]);
+    return task != nullptr && ! task->cancelled && task->progress < 1.0;
 }

@@ -16,15 +16,7 @@ juce::Result downloadProduct (
 juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree product, const juce::File& destination,
     std::function<void (bool)> onComplete);
 
-/** Sets a DOWNLOAD child's status; an empty text removes it. */
-void setDownloadStatus (juce::ValueTree download, const juce::String& status);
-
-/** Every value a DOWNLOAD child's status takes. */
-namespace DownloadStatus
-{
-inline const juce::String downloading { "downloading" };
-inline const juce::String downloaded { "downloaded" };
-inline const juce::String installing { "installing" };
-inline const juce::String installed { "installed" };
-inline const juce::String error { "error" };
-} // namespace DownloadStatus
+/** True while a DOWNLOAD child's download is queued or running, or its installation runs; false
+    for no child and once the download has ended: failed, cancelled, or finished, whether a rule
+    handled the file or not. A download that has ended can be started again. */
+bool isDownloadUnderWay (const juce::ValueTree& download);

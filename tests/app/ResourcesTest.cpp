@@ -1,3 +1,4 @@
+#include "ApplicationInfo.h"
 #include "Resources.h"
 
 #include <velmarine_utilities/velmarine_utilities.h>
@@ -87,7 +88,7 @@ TEST (Resources, ChangeListRunsFromTheNewestVersionToTheFirst)
     EXPECT_EQ (lines.size(), 86);
     EXPECT_EQ (lines[0], "Changes:");
     EXPECT_EQ (lines[1], "");
-    EXPECT_EQ (lines[2], "v1.5.3");
+    EXPECT_EQ (lines[2], "v" + ApplicationInfo::version) << "the newest entry is this version";
     EXPECT_TRUE (
         resourceText ("changelist_txt")
             .containsOnly (

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace AppRequests = velmarine_utilities::AppRequests;
+using velmarine_services::Fault;
 using velmarine_services::FormFields;
 using velmarine_services::LocalServices;
 using velmarine_utilities::ScopedServiceEndpoints;
@@ -204,6 +205,13 @@ TEST_F (AppRequestsTest, AnswersAreJudgedByTheirDocumentAlone)
         { R"(<TOKEN token="abc"/>)", 500, { true, "abc" }, {}, false, false },
         { R"(<STATUS status="true"/>)", 500, {}, {}, true, false },
         { R"(<STATUS status="valid"/>)", 404, {}, { true, sent }, false, false },
+        // A document type declares entities that the parser would expand: refused before parsing.
+        { *Fault::documentType ("TOKEN", "token", "abc").body, 0, {}, {}, false, false },
+        { *Fault::documentType ("STATUS", "status", "valid").body, 0, {}, {}, false, false },
+        { *Fault::documentType ("STATUS", "status", "true").body, 0, {}, {}, false, false },
+        { *Fault::documentType ("STATUS", "status", "deleted").body, 0, {}, {}, false, false },
+        { *Fault::documentType ("TOKEN", "token", "abc", 2, 10).body, 0, {}, {}, false, false },
+        { *Fault::documentType ("token", "token", "abc", 3, 10).body, 0, {}, {}, false, false },
     };
 
     for (const auto& c : cases)
@@ -244,6 +252,57 @@ TEST_F (AppRequestsTest, AServerThatNeverAnswersFailsAfterTheTimeOut)
     EXPECT_GE (elapsed, (juce::uint32) AppRequests::requestTimeoutMs - 1000);
     EXPECT_LT (elapsed, (juce::uint32) AppRequests::requestTimeoutMs * 3);
     services.clearFaults();
+}
+
+TEST_F (AppRequestsTest, ATricklingAnswerEndsAtTheRequestDeadline)
+{
+    auto& accounts = services.getAccountService();
+    const auto signIn = [&] { return accounts.issueToken (account().email); };
+
+    // Answers the service would give, each taking a minute: whitespace at 200 bytes a second first.
+    const std::function<juce::String()> requests[] = {
+        [&] { return AppRequests::createAuthToken (account().email, account().password).tokenOrError; },
+        [&, token = signIn()] { return AppRequests::refreshAuthToken (token).tokenOrError; },
+        [&, token = signIn()] { return juce::String ((int) AppRequests::isAuthTokenValid (token)); },
+        [&, token = signIn()] { return juce::String ((int) AppRequests::deleteAuthToken (token)); },
+        [&, token = signIn()]
+        {
+            auto stream = AppRequests::getDownloadableProducts (token);
+            return stream != nullptr ? stream->readEntireStreamAsString().trim() : juce::String();
+        },
+    };
+
+    services.setFault (accountPath, Fault::trickle (200, 12000));
+
+    // All at once, so that the test waits for one deadline only.
+    std::vector<std::future<juce::String>> running;
+
+    for (auto& request : requests)
+        running.push_back (std::async (std::launch::async, request));
+
+    for (auto& result : running)
+    {
+        // Only catches a hang: each request ends at its deadline, well before this.
+        ASSERT_EQ (result.wait_for (std::chrono::seconds (45)), std::future_status::ready);
+        const auto reported = result.get();
+        EXPECT_TRUE (reported.isEmpty() || reported == "0") << reported;
+    }
+}
+
+TEST_F (AppRequestsTest, AnEndlessAnswerStopsAtTheLargestAnswer)
+{
+    // Fast enough to pass the largest answer in a few seconds, slow enough to stay bounded when
+    // nothing stops reading.
+    auto endless = Fault::endlessStream (4 * 1024 * 1024);
+    endless.body = R"(<TOKEN token="again"/>)";
+    services.setFault (accountPath, endless);
+
+    EXPECT_TRUE (isSame (AppRequests::createAuthToken ("a@b.c", "pw"), false, ""));
+
+    auto stream = AppRequests::getDownloadableProducts ("token");
+    ASSERT_NE (stream, nullptr);
+    EXPECT_EQ (stream->readEntireStreamAsString().length(), AppRequests::maximumAnswerBytes);
+    EXPECT_TRUE (stream->isExhausted());
 }
 
 TEST_F (AppRequestsTest, InternetCheckStopsAtTheFirstProbeThatAnswers)

@@ -160,9 +160,12 @@ TEST_F (AuthorisationStateTest, StatesOnOneFileMeetThroughIt)
     AuthorisationState first (settingsFile);
     AuthorisationState second (first);
 
-    // The file watcher notices a change once the file's time has moved on by a second.
-    velmarine_test::runMessageLoopFor (1100);
+    // Objects on one file in one process share its settings: no waiting for a file watcher.
     first.setAuthToken ("shared-token");
+    EXPECT_EQ (second.getAuthToken(), "shared-token");
+    EXPECT_EQ (juce::parseXML (settingsFile)->getStringAttribute ("authToken"), "shared-token");
 
-    EXPECT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return second.getAuthToken() == "shared-token"; }, 5000));
+    second.removeAuthToken();
+    EXPECT_EQ (first.getAuthToken(), juce::String());
+    EXPECT_FALSE (juce::parseXML (settingsFile)->hasAttribute ("authToken"));
 }

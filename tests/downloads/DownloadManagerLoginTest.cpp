@@ -246,11 +246,24 @@ TEST_F (LoginTest, AProductListErrorShowsUnableToFindDownloadsWithTheServicesTex
     EXPECT_EQ (fixture->getDownloadsList(), nullptr);
 }
 
+// Also an answer that declares a document type (its entities are not expanded) and one that never
+// ends (cut off at the largest answer, and far too long to show).
 TEST_F (LoginTest, AnEmptyOrNonXmlProductListShowsTheDefaultText)
 {
-    for (const std::string answer : { "", "Service unavailable", "ERROR: no product list" })
+    auto endlessError = Fault::endlessStream();
+    endlessError.body = "ERROR=Locked ";
+
+    std::vector<Fault> answers { endlessError, Fault::documentType ("PRODUCTS", "note", "empty") };
+
+    for (const std::string text : { "", "Service unavailable", "ERROR: no product list" })
     {
-        SCOPED_TRACE (answer);
+        answers.emplace_back();
+        answers.back().body = text;
+    }
+
+    for (auto spoiled : answers)
+    {
+        SCOPED_TRACE (spoiled.body->substr (0, 40));
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         boxes.clear();
         openPanel (storedSessionSettings());
@@ -259,8 +272,6 @@ TEST_F (LoginTest, AnEmptyOrNonXmlProductListShowsTheDefaultText)
         panel().attemptLogin();
         ASSERT_TRUE (waitForRequest ("refreshAuthToken"));
 
-        Fault spoiled;
-        spoiled.body = answer;
         spoiled.times = 1;
         services.setFault (accountPath, spoiled);
 
@@ -350,7 +361,7 @@ TEST_F (LoginTest, StatusFollowsThePageAndTheProducts)
     auto withoutInternet = services.getEndpoints();
     withoutInternet.internetProbes = juce::StringArray (services.getRefusedBaseURL() + "/probe/1");
     const ScopedServiceEndpoints noInternet (withoutInternet);
-    EXPECT_EQ (panel().getStatus(), 0);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return panel().getStatus() == 0; }, 10000));
 }
 
 TEST_F (LoginTest, RevisionsCountForTheStatusOnlyWhenTheCustomerAskedForThem)
@@ -363,21 +374,30 @@ TEST_F (LoginTest, RevisionsCountForTheStatusOnlyWhenTheCustomerAskedForThem)
     EXPECT_EQ (panel().getStatus(), 4);
 }
 
-// The internet check behind the status may run on the message thread: silent probes hold it up
-// for a few seconds at most, never minutes.
-TEST_F (LoginTest, StatusOnTheMessageThreadReturnsWhileEveryProbeIsSilent)
+// The status is asked on the message thread at every change of the panel: it answers from the
+// latest internet check, which runs on a worker, and never waits for the network itself.
+TEST_F (LoginTest, StatusAnswersFromTheLatestInternetCheckWithoutWaitingForIt)
 {
     openPanel();
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return panel().getStatus() == 2; }, 10000));
 
+    // Probes that never answer: a check on this thread would find no internet within its budget.
     Fault silent;
     silent.delayMs = 120000;
     services.setFault ("/probe/", silent);
+    EXPECT_EQ (panel().getStatus(), 2) << "the status waited for a check";
+    services.clearFaults();
 
-    const auto started = juce::Time::getMillisecondCounter();
-    EXPECT_EQ (panel().getStatus(), 0);
-    // The check's own budget, with room for a loaded machine; six full probe time-outs would be 18 s.
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started,
-        (juce::uint32) (velmarine_utilities::AppRequests::internetCheckBudgetMs + 4000));
+    auto withoutInternet = services.getEndpoints();
+    withoutInternet.internetProbes = juce::StringArray (services.getRefusedBaseURL() + "/probe/1");
+
+    {
+        const ScopedServiceEndpoints noInternet (withoutInternet);
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return panel().getStatus() == 0; }, 20000))
+            << "the status never learnt that the internet is unreachable";
+    }
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return panel().getStatus() == 2; }, 20000));
 }
 
 // Workers only talk to the network and parse: the product filter (a panel member), the hand-over

@@ -39,7 +39,7 @@ inline juce::Button* findButton (juce::Component& root, const juce::String& text
 }
 
 /** A product element of the account's product list. */
-struct ProductSpec
+struct ProductFixture
 {
     juce::String id;
     juce::String name;
@@ -48,7 +48,7 @@ struct ProductSpec
 };
 
 /** The account's product-list document for these products. */
-inline std::unique_ptr<juce::XmlElement> makeProductsXml (const std::vector<ProductSpec>& products)
+inline std::unique_ptr<juce::XmlElement> makeProductsXml (const std::vector<ProductFixture>& products)
 {
     auto root = std::make_unique<juce::XmlElement> ("PRODUCTS");
 

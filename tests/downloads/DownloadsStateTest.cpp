@@ -111,6 +111,25 @@ TEST_F (DownloadsStateTest, ProductListDocumentBecomesTheProductsTree)
     EXPECT_EQ (DownloadsState::getDownloadURL (tree.getChild (1)).toString (true), "https://x/pack%202.tar");
 }
 
+// What the program records under a product (its versions from the settings, its download and the
+// file that download names) cannot be planted by the product list.
+TEST_F (DownloadsStateTest, AProductListCannotPlantWhatTheProgramRecords)
+{
+    const auto document = juce::parseXML (R"(<PRODUCTS>
+        <PRODUCT id="synth" version="2.0" downloadedVersion="2.0" ignoredVersion="3.0" linuxURL="https://x/s.deb">
+          <DOWNLOAD file="/home/customer/.bashrc" status="downloaded"/>
+        </PRODUCT>
+      </PRODUCTS>)");
+    ASSERT_NE (document, nullptr);
+
+    const auto product = DownloadsState::createProductsTree (*document).getChild (0);
+
+    EXPECT_EQ (product.getNumChildren(), 0);
+    EXPECT_FALSE (product.hasProperty (IDs::downloadedVersion));
+    EXPECT_FALSE (product.hasProperty (IDs::ignoredVersion));
+    EXPECT_EQ (product[IDs::version].toString(), "2.0");
+}
+
 TEST_F (DownloadsStateTest, ProductHelpersReadTheirProperties)
 {
     juce::ValueTree product ("PRODUCT", { { IDs::id, "p" }, { IDs::version, "2.1" }, { IDs::sizeKB, "3000000" } });
@@ -201,6 +220,36 @@ TEST_F (DownloadsStateTest, SummariesOfAllProductsAreSortedWithoutRegardToCase)
     state->ignoreAllUpdates (false);
     EXPECT_FALSE (state->isAnyUpdateAvailable (false));
     EXPECT_TRUE (state->getAvailableUpdates (false).isEmpty());
+}
+
+// One click, one write: a write per product rewrote the whole settings file thousands of times.
+TEST_F (DownloadsStateTest, IgnoringAllUpdatesWritesTheSettingsOnce)
+{
+    auto state = makeState ({ { "update", "Update", "2.0", "1.0", nullptr }, { "new", "New", "1.0", nullptr, nullptr },
+        { "current", "Current", "3.0", "3.0", nullptr }, { "elsewhere", "Elsewhere", "1.5", "1.0", nullptr } });
+    state->setIgnoredVersion ("unknown", "4.0");
+
+    struct ListWrites : ValueTreePropertyChangeListener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier& property) override
+        {
+            count += property == IDs::ignored ? 1 : 0;
+        }
+
+        int count = 0;
+    } writes;
+
+    auto settingsTree = state->settings->getState();
+    settingsTree.addListener (&writes);
+    state->ignoreAllUpdates (false);
+    settingsTree.removeListener (&writes);
+
+    EXPECT_EQ (writes.count, 1);
+    EXPECT_EQ (VersionList::fromText (readListFromFile (IDs::ignored)),
+        (VersionList::Map { { "update", "2.0" }, { "new", "1.0" }, { "elsewhere", "1.5" }, { "unknown", "4.0" } }));
+
+    for (const auto* id : { "update", "new", "elsewhere" })
+        EXPECT_TRUE (DownloadsState::isUpdateIgnored (DownloadsState::getVersions (state->getProduct (id)))) << id;
 }
 
 TEST_F (DownloadsStateTest, VersionListsReachTheProductsAndTheFile)

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The application starts on the test display and shows its main window; a screenshot of the
 # display is left in the artefacts folder for a person to look at.
-# Usage: application_window.sh <application> <artefacts folder>
+# Usage: application_window.sh <application> <artefacts folder> <version>
 set -euo pipefail
 
 app="$1"
 artefacts="$2"
-title="Velmarine Download Manager v1.5.3"
+title="Velmarine Download Manager v$3"
 
 # The single-instance lock is machine-wide: runs from other checkouts wait their turn.
 exec 9>/var/tmp/velmarine-application-e2e.lock

@@ -185,6 +185,70 @@ TEST_F (GlobalSettingsTest, UnreadableFileIsKeptBesideTheFreshOne)
     EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
 }
 
+// Its entities are not expanded: a declared one would otherwise turn into a property's value.
+TEST_F (GlobalSettingsTest, FileDeclaringADocumentTypeCountsAsUnreadable)
+{
+    const juce::String declaring (R"(<!DOCTYPE SETTINGS [<!ENTITY t "planted">]><SETTINGS authToken="&t;"/>)");
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText (declaring);
+
+    GlobalSettings settings (file);
+
+    EXPECT_TRUE (settings.getProperty (authToken).isVoid());
+    EXPECT_EQ (juce::File (file.getFullPathName() + ".corrupt").loadFileAsString(), declaring);
+}
+
+// Far larger than any settings file of ours: not read into memory, kept aside like any unreadable
+// file. Bytes that are no UTF-8 in a readable file read as replacement characters.
+TEST_F (GlobalSettingsTest, AHugeFileIsKeptAsideUnreadAndBrokenTextIsMadeWellFormed)
+{
+    file.getParentDirectory().createDirectory();
+    {
+        juce::FileOutputStream out (file);
+        out.writeText ("<SETTINGS email=\"big\"/>", false, false, nullptr);
+        out.writeRepeatedByte (' ', 17 * 1024 * 1024);
+    }
+
+    {
+        GlobalSettings settings (file);
+        EXPECT_TRUE (settings.getProperty (email).isVoid());
+        EXPECT_TRUE (juce::File (file.getFullPathName() + ".corrupt").existsAsFile());
+    }
+
+    file.replaceWithData ("<SETTINGS email=\"a\xe2\"/>", 22);
+    GlobalSettings settings (file);
+    EXPECT_EQ (settings.getProperty (email).toString(), juce::String::fromUTF8 ("a\xef\xbf\xbd"));
+}
+
+// A write killed between its temporary file and the rename leaves the temporary file behind.
+TEST_F (GlobalSettingsTest, TemporaryFilesLeftByKilledWritesGoAtTheNextStart)
+{
+    const auto folderOfFile = file.getParentDirectory();
+    folderOfFile.createDirectory();
+
+    const auto inFolder = [&] (const juce::String& name) { return folderOfFile.getChildFile (name); };
+    const juce::StringArray leftOver { ".VelmarineDownloads.xml.a1B2c3", ".VelmarineDownloads.xml.ZZZZZZ" };
+    const juce::StringArray others { ".VelmarineDownloads.xml.toolong", "VelmarineDownloads.xml.a1B2c3",
+        ".Other.xml.a1B2c3", ".VelmarineDownloads.xml.corrupt" };
+
+    for (const auto& name : leftOver)
+        inFolder (name).replaceWithText ("<SETTINGS half=\"writ");
+
+    for (const auto& name : others)
+        inFolder (name).replaceWithText ("kept");
+
+    GlobalSettings settings (file);
+    settings.setProperty (email, "ana@example.com");
+
+    for (const auto& name : leftOver)
+        EXPECT_FALSE (inFolder (name).exists()) << name;
+
+    for (const auto& name : others)
+        EXPECT_EQ (inFolder (name).loadFileAsString(), "kept") << name;
+
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
+}
+
 TEST_F (GlobalSettingsTest, OutsideChangeIsReloadedWithoutWritingTheFile)
 {
     GlobalSettings settings (file);
@@ -344,6 +408,41 @@ TEST_F (GlobalSettingsTest, TwoProcessesWritingInTheSameSecondKeepEveryProperty)
 
     EXPECT_TRUE (runMessageLoopUntil ([&] { return settings.getProperty (downloaded) == juce::var ("p1:1.0"); }));
     EXPECT_EQ (settings.getProperty (authToken), juce::var ("t"));
+}
+
+// Both processes write many times, as fast as they can, from the same moment on: only the lock
+// between processes keeps one's read-change-write from undoing the other's.
+TEST_F (GlobalSettingsTest, TwoProcessesWritingAtOnceLoseNoWrite)
+{
+    constexpr int rounds = 150;
+    const auto goFile = folder.getChildFile ("go");
+    juce::ChildProcess writer;
+    ASSERT_TRUE (writer.start (juce::StringArray { VELMARINE_SETTINGS_WRITER, file.getFullPathName(), "theirs", "1",
+                                   goFile.getFullPathName(), juce::String (rounds) },
+        juce::ChildProcess::wantStdOut));
+
+    GlobalSettings settings (file);
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return velmarine_test::StartSignal { goFile }.getReadyFile().exists(); }, 20000));
+    goFile.create();
+
+    for (int round = 0; round < rounds; ++round)
+        settings.setProperty ("ours" + juce::String (round), 1);
+
+    const auto writerTree = writer.readAllProcessOutput();
+    ASSERT_TRUE (writer.waitForProcessToFinish (60000));
+    ASSERT_EQ (writer.getExitCode(), 0u) << writerTree;
+
+    const auto inFile = parseFile (file);
+    ASSERT_NE (inFile, nullptr);
+    int lost = 0;
+
+    for (int round = 0; round < rounds; ++round)
+        for (const auto* name : { "ours", "theirs" })
+            if (! inFile->hasAttribute (name + juce::String (round)))
+                ++lost;
+
+    EXPECT_EQ (lost, 0) << "of " << 2 * rounds << " writes";
 }
 
 TEST (GlobalSettings, UserAppDataFileIsInTheConfigFolder)

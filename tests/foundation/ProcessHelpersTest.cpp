@@ -1,4 +1,5 @@
 #include "support/FakeProgram.h"
+#include "support/InjectionWitness.h"
 #include "support/JucePrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -12,23 +13,7 @@ using namespace velmarine_utilities;
 
 namespace
 {
-// Names that a shell would turn into commands; each would create "pwned" in the working folder.
-const juce::StringArray hostileNames { "$(touch pwned).pdf", "it's; touch pwned", "`touch pwned`",
-    "a' ; touch pwned ; '" };
-
-/** Runs the test inside a temporary working folder, where a command injected into a shell would
-    leave its "pwned" file. */
-class ProcessHelpersTest : public testing::Test
-{
-protected:
-    ProcessHelpersTest() { workingFolder.getFolder().setAsCurrentWorkingDirectory(); }
-    ~ProcessHelpersTest() override { previousWorkingFolder.setAsCurrentWorkingDirectory(); }
-
-    bool anythingInjected() const { return workingFolder.getChildFile ("pwned").exists(); }
-
-    juce::File previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
-    ScopedTemporaryFolder workingFolder;
-};
+using ProcessHelpersTest = InjectionWitnessTest;
 
 /** Our children that have ended but were never waited for. */
 juce::StringArray findZombieChildren()
@@ -51,6 +36,13 @@ juce::StringArray findZombieChildren()
 bool processExists (int pid)
 {
     return ::kill (pid, 0) == 0;
+}
+
+/** Exists and has not ended: an ended process waits as a zombie until its parent reaps it. */
+bool isRunning (int pid)
+{
+    const auto stat = juce::File ("/proc/" + juce::String (pid) + "/stat").loadFileAsString();
+    return stat.isNotEmpty() && ! stat.fromLastOccurrenceOf (")", false, false).trimStart().startsWithChar ('Z');
 }
 } // namespace
 
@@ -93,53 +85,6 @@ TEST_F (ProcessHelpersTest, LaunchDetachedLeavesNoZombieAndReportsWhatCouldNotSt
     EXPECT_FALSE (anythingInjected());
 }
 
-TEST_F (ProcessHelpersTest, UpdateXWindowClassRunsXpropWithTheNamesAsArguments)
-{
-    for (const auto& [windowName, windowClass] : { std::pair<juce::String, juce::String> ("Main", "Tool"),
-             { "Velmarine Download Manager v1.5.3", "Velmarine Download Manager" },
-             { hostileNames[0], hostileNames[1] }, { hostileNames[3], hostileNames[2] } })
-    {
-        SCOPED_TRACE (windowName);
-        const FakeProgram xprop ("xprop");
-        juce::DocumentWindow window (windowName, juce::Colours::black, 0, false);
-
-        updateXWindowClass (window, windowClass);
-
-        EXPECT_EQ (xprop.waitForFirstRun(),
-            (juce::StringArray { "-name", windowName, "-f", "WM_CLASS", "8s", "-set", "WM_CLASS", windowClass }));
-        EXPECT_FALSE (anythingInjected());
-    }
-}
-
-TEST_F (ProcessHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
-{
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
-
-    // The real window belongs to another X client: under Xvfb, without a window manager, the
-    // framework cannot show windows of its own (it reads the manager's WM_STATE atom).
-    const juce::String windowName ("Velmarine's $(window) v1");
-    juce::ChildProcess logo;
-    ASSERT_TRUE (logo.start (juce::StringArray { "xlogo", "-title", windowName }, 0));
-    const auto windowExists = [&] {
-        return ! runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
-                     .contains ("error");
-    };
-    ASSERT_TRUE (runMessageLoopUntil (windowExists, 10000));
-
-    juce::DocumentWindow window (windowName, juce::Colours::black, 0, false);
-    updateXWindowClass (window, "Velmarine Download Manager");
-
-    const auto readClass = [&] {
-        return runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_CLASS" }, 5000);
-    };
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return readClass().contains ("\"Velmarine Download Manager\""); }, 10000))
-        << readClass();
-    EXPECT_FALSE (anythingInjected());
-    logo.kill();
-    logo.waitForProcessToFinish (5000);
-}
-
 TEST_F (ProcessHelpersTest, RunChildProcessCollectsOutputOfBothStreams)
 {
     EXPECT_EQ (runChildProcess ("echo hello", 10000), "hello\n");
@@ -174,6 +119,22 @@ TEST_F (ProcessHelpersTest, RunChildProcessKillsAndReapsAChildThatOutlivesTheTim
     // A killed child that is still a zombie would still exist.
     EXPECT_FALSE (processExists (pid));
     EXPECT_TRUE (findZombieChildren().isEmpty());
+}
+
+TEST_F (ProcessHelpersTest, RunChildProcessEndsWhatTheChildStartedWhenItTimesOut)
+{
+    // The program started in the background is no child of ours: only its group can end it.
+    const auto pidFile = workingFolder.getChildFile ("pid");
+    EXPECT_EQ (runChildProcess (juce::StringArray { "/bin/sh", "-c",
+                                    "sleep 60 & echo $! > '" + pidFile.getFullPathName() + "'; wait" },
+                   500),
+        juce::String());
+
+    const auto pid = pidFile.loadFileAsString().getIntValue();
+    ASSERT_GT (pid, 0);
+
+    // Its killer is its new parent's to reap; a bound that only a survivor of 60 s would reach.
+    EXPECT_TRUE (runMessageLoopUntil ([pid] { return ! isRunning (pid); }, 10000)) << "left running: " << pid;
 }
 
 TEST_F (ProcessHelpersTest, ShellCommandLinesPassEachArgumentAsOneWord)

@@ -1,102 +1,57 @@
+#include "support/FakeProgram.h"
+#include "support/InjectionWitness.h"
 #include "support/JucePrinters.h"
-#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <future>
 
 using namespace velmarine_test;
 using namespace velmarine_utilities;
 
-TEST (CreateMessageManagerLock, MessageThreadNeedsNoLock)
+using WindowHelpersTest = InjectionWitnessTest;
+
+TEST_F (WindowHelpersTest, UpdateXWindowClassRunsXpropWithTheNamesAsArguments)
 {
-    const auto lock = createMessageManagerLock();
-    EXPECT_EQ (lock, nullptr);
-    EXPECT_TRUE (lockWasGained (lock));
-}
-
-TEST (CreateMessageManagerLock, ThreadTheFrameworkDidNotStartGetsARealLock)
-{
-    // While the worker holds the lock, the message thread must not run a posted message.
-    std::atomic<bool> posted { false }, ran { false }, ranWhileLocked { false };
-
-    auto worker = std::async (std::launch::async,
-        [&]
-        {
-            const auto lock = createMessageManagerLock();
-            juce::MessageManager::callAsync ([&] { ran = true; });
-            posted = true;
-            juce::Thread::sleep (200);
-            ranWhileLocked = ran.load();
-            return lock != nullptr && lockWasGained (lock);
-        });
-
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ran.load(); }, 10000));
-    EXPECT_TRUE (worker.get());
-    EXPECT_TRUE (posted);
-    EXPECT_FALSE (ranWhileLocked);
-}
-
-TEST (CreateMessageManagerLock, FrameworkThreadGetsALockThatGivesUpWhenAskedToExit)
-{
-    std::atomic<int> outcome { -1 };
-    struct Taker : juce::Thread
+    for (const auto& [windowName, windowClass] : { std::pair<juce::String, juce::String> ("Main", "Tool"),
+             { "Velmarine Download Manager v2.0.1", "Velmarine Download Manager" },
+             { hostileNames[0], hostileNames[1] }, { hostileNames[3], hostileNames[2] } })
     {
-        explicit Taker (std::atomic<int>& result)
-            : juce::Thread ("lock taker")
-            , outcome (result)
-        {
-        }
+        SCOPED_TRACE (windowName);
+        const FakeProgram xprop ("xprop");
+        juce::DocumentWindow window (windowName, juce::Colours::black, 0, false);
 
-        void run() override
-        {
-            const auto lock = createMessageManagerLock();
-            outcome = lock == nullptr ? 2 : (lockWasGained (lock) ? 1 : 0);
-        }
+        updateXWindowClass (window, windowClass);
 
-        std::atomic<int>& outcome;
-    } taker (outcome);
-
-    // The message thread (this one) runs no message loop meanwhile, so the lock cannot be gained
-    // until the taker is asked to exit, and then it gives up.
-    taker.startThread();
-    juce::Thread::sleep (100);
-    taker.signalThreadShouldExit();
-    EXPECT_TRUE (taker.waitForThreadToExit (5000));
-
-    EXPECT_EQ (outcome, 0);
-}
-
-TEST (SetImageHue, RecoloursOnlyArgbImagesAndKeepsAlpha)
-{
-    juce::Image rgb (juce::Image::RGB, 2, 2, true);
-    rgb.setPixelAt (0, 0, juce::Colours::red);
-    setImageHue (rgb, 1.0f / 3.0f);
-    EXPECT_EQ (rgb.getPixelAt (0, 0), juce::Colours::red);
-
-    for (const auto hue : { 1.0f / 3.0f, 4.0f / 3.0f })
-    {
-        juce::Image argb (juce::Image::ARGB, 2, 1, true);
-        argb.setPixelAt (0, 0, juce::Colours::red);
-        setImageHue (argb, hue);
-
-        EXPECT_EQ (argb.getPixelAt (0, 0), juce::Colour (0xff00ff00)) << hue;
-        EXPECT_EQ (argb.getPixelAt (1, 0).getAlpha(), 0) << hue;
+        EXPECT_EQ (xprop.waitForFirstRun(),
+            (juce::StringArray { "-name", windowName, "-f", "WM_CLASS", "8s", "-set", "WM_CLASS", windowClass }));
+        EXPECT_FALSE (anythingInjected());
     }
 }
 
-TEST (NameHelpers, DistinctNamesAndButtonTextsKeepTheirOrder)
+TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
 {
-    struct Record
-    {
-        juce::String name;
-        int size;
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // The real window belongs to another X client: under Xvfb, without a window manager, the
+    // framework cannot show windows of its own (it reads the manager's WM_STATE atom).
+    const juce::String windowName ("Velmarine's $(window) v1");
+    juce::ChildProcess logo;
+    ASSERT_TRUE (logo.start (juce::StringArray { "xlogo", "-title", windowName }, 0));
+    const auto windowExists = [&] {
+        return ! runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
+                     .contains ("error");
     };
+    ASSERT_TRUE (runMessageLoopUntil (windowExists, 10000));
 
-    EXPECT_EQ (getDistinctNames (std::vector<Record> { { "b", 1 }, { "a", 2 }, { "b", 3 }, { "B", 4 } }),
-        (juce::StringArray { "b", "a", "B" }));
+    juce::DocumentWindow window (windowName, juce::Colours::black, 0, false);
+    updateXWindowClass (window, "Velmarine Download Manager");
 
-    juce::TextButton first ("First"), second ("Second");
-    EXPECT_EQ (getButtonTexts (juce::Array<juce::Button*> { &first, &second, &first }),
-        (juce::StringArray { "First", "Second", "First" }));
+    const auto readClass = [&] {
+        return runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_CLASS" }, 5000);
+    };
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return readClass().contains ("\"Velmarine Download Manager\""); }, 10000))
+        << readClass();
+    EXPECT_FALSE (anythingInjected());
+    logo.kill();
+    logo.waitForProcessToFinish (5000);
 }

@@ -2,26 +2,6 @@
 
 namespace velmarine_test
 {
-juce::Image renderComponent (juce::Component& component, juce::Colour background)
-{
-    juce::Image image (
-        juce::Image::ARGB, std::max (1, component.getWidth()), std::max (1, component.getHeight()), true);
-    juce::Graphics g (image);
-    g.fillAll (background);
-    component.paintEntireComponent (g, true);
-    return image;
-}
-
-juce::File writeArtefact (const juce::Image& image, const juce::String& fileName)
-{
-    auto file = getArtefactsFolder().getChildFile (fileName);
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
-    return file;
-}
-
 bool coloursNear (juce::Colour a, juce::Colour b, int tolerance)
 {
     const auto near = [tolerance] (juce::uint8 x, juce::uint8 y) { return std::abs ((int) x - (int) y) <= tolerance; };

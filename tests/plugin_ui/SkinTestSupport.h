@@ -8,13 +8,6 @@
 
 namespace velmarine_test
 {
-/** Renders a component and its children into a new image of its size (at least 1 × 1) over the
-    given background. */
-juce::Image renderComponent (juce::Component& component, juce::Colour background = juce::Colours::transparentBlack);
-
-/** Writes an image as PNG into the test artefacts, for a person to look at. */
-juce::File writeArtefact (const juce::Image& image, const juce::String& fileName);
-
 /** True when the two colours differ by at most tolerance in every channel. */
 bool coloursNear (juce::Colour a, juce::Colour b, int tolerance = 3);
 

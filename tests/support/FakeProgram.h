@@ -3,6 +3,7 @@
 #include "TestEnvironment.h"
 
 #include <cstdlib>
+#include <optional>
 
 namespace velmarine_test
 {
@@ -45,10 +46,14 @@ public:
         return runs;
     }
 
-    /** Runs the message loop until the program has been run at least once. */
-    juce::StringArray waitForFirstRun() const
+    /** Runs the message loop until the program has been run at least once: the arguments of its
+        first run, or nothing when it did not run in time (a run without arguments is an empty
+        list, which "never ran" must not look like). */
+    std::optional<juce::StringArray> waitForFirstRun() const
     {
-        runMessageLoopUntil ([this] { return ! getRuns().isEmpty(); }, 10000);
+        if (! runMessageLoopUntil ([this] { return ! getRuns().isEmpty(); }, 10000))
+            return std::nullopt;
+
         return getRuns()[0];
     }
 

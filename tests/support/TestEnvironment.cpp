@@ -40,4 +40,24 @@ juce::File getArtefactsFolder()
     folder.createDirectory();
     return folder;
 }
+
+juce::Image renderComponent (juce::Component& component, juce::Colour background)
+{
+    juce::Image image (
+        juce::Image::ARGB, std::max (1, component.getWidth()), std::max (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+juce::File writeArtefact (const juce::Image& image, const juce::String& fileName)
+{
+    auto file = getArtefactsFolder().getChildFile (fileName);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    juce::PNGImageFormat().writeImageToStream (image, out);
+    return file;
+}
 } // namespace velmarine_test

@@ -34,4 +34,11 @@ juce::File getSandboxFolder();
 
 /** The build folder's place for files a person may want to look at (renders, screenshots). */
 juce::File getArtefactsFolder();
+
+/** The component painted with its children over the background, off-screen; at least one pixel
+    each way. */
+juce::Image renderComponent (juce::Component& component, juce::Colour background = juce::Colours::transparentBlack);
+
+/** Writes the image as a PNG into the artefacts folder (sub-folders made as needed); the file. */
+juce::File writeArtefact (const juce::Image& image, const juce::String& fileName);
 } // namespace velmarine_test

@@ -102,6 +102,39 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
                 EXPECT_EQ (got.totalLength, fileSize);
                 EXPECT_EQ (got.body, fileBytes (50));
             } },
+        { "whitespace before a trickled body", Fault::trickle (400000, 1000), false,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.totalLength, 1000 + fileSize);
+                ASSERT_EQ (got.body.getSize(), (size_t) (1000 + fileSize));
+                EXPECT_EQ (std::string ((const char*) got.body.getData(), 1000), std::string (1000, ' '));
+                EXPECT_EQ (std::memcmp ((const char*) got.body.getData() + 1000, fileBytes().getData(), fileSize), 0);
+            } },
+        // One byte every 100 ms is below curl's least speed, so the client gives up after a few.
+        { "drip", Fault::drip (100), true,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.totalLength, fileSize);
+                ASSERT_GT (got.body.getSize(), 0u);
+                EXPECT_LT (got.body.getSize(), 100u);
+                EXPECT_EQ (got.body, fileBytes ((juce::int64) got.body.getSize()));
+            } },
+        { "document type", Fault::documentType ("TOKEN", "token", "x", 2, 10), false,
+            [] (auto& got)
+            {
+                const auto tenReferences = juce::String::repeatedString ("&e0;", 10);
+                EXPECT_EQ (got.getBodyText(),
+                    "<!DOCTYPE TOKEN [<!ENTITY e0 \"x\"><!ENTITY e1 \"" + tenReferences
+                        + "\">]><TOKEN token=\"&e1;\"/>");
+            } },
+        { "picture", Fault::picture (20000, 1), false,
+            [] (auto& got)
+            {
+                const auto image = juce::ImageFileFormat::loadFrom (got.body.getData(), got.body.getSize());
+                EXPECT_EQ (image.getWidth(), 20000);
+                EXPECT_EQ (image.getHeight(), 1);
+                EXPECT_LT (got.body.getSize(), 1000u);
+            } },
     };
 
     for (auto& c : cases)
@@ -112,6 +145,23 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
         EXPECT_EQ (got.failed, c.transferFails);
         c.check (got);
     }
+}
+
+TEST (FaultInjection, AnEndlessStreamRepeatsItsBodyWithoutAnnouncingAnEnd)
+{
+    LocalServices services;
+    services.setFault ("/files/", Fault::endlessStream());
+
+    juce::WebInputStream stream (services.getFileURL ("fault.bin", fileSize), false);
+    ASSERT_TRUE (stream.connect (nullptr));
+    EXPECT_FALSE (stream.getResponseHeaders().containsKey ("Content-Length"));
+
+    juce::MemoryBlock read;
+    EXPECT_EQ (juce::MemoryOutputStream (read, false).writeFromInputStream (stream, fileSize * 5), fileSize * 5);
+    EXPECT_FALSE (stream.isExhausted());
+
+    for (int round = 0; round < 5; ++round)
+        EXPECT_EQ (std::memcmp ((const char*) read.getData() + round * fileSize, fileBytes().getData(), fileSize), 0);
 }
 
 TEST (FaultInjection, FaultsFollowTheLongestPrefixAndTheirCount)

@@ -165,6 +165,13 @@ void SkinPage::addVerticalAndRotarySliders()
 
     add ("Rotary with text box", { 160, top + 120, 110, 140 }, makeSlider (S::Rotary, 0.01, 0.5, S::TextBoxBelow));
     add ("Rotary disabled", { 280, top + 120, 110, 110 }, makeSlider (S::Rotary, 0.1, 0.3)).setEnabled (false);
+    add ("Linear horizontal with value text", { 410, top + 150, 200, 40 }, makeSlider (S::LinearHorizontal, 0.01, 0.5))
+        .getProperties()
+        .set ("showValueText", true);
+
+    auto& inset = add ("Text button inset 4", { 630, top + 145, 90, 50 }, std::make_unique<juce::TextButton> ("Inset"));
+    inset.getProperties().set ("inset", 4);
+    inset.setToggleState (true, juce::dontSendNotification);
 }
 
 void SkinPage::addGroupsAndPad()

@@ -53,6 +53,44 @@ Catalogue Catalogue::getDefault()
     return catalogue;
 }
 
+void Catalogue::addGeneratedAccount (const juce::String& email, const juce::String& password, int numberOfProducts)
+{
+    static constexpr const char* adjectives[] = { "Coral", "Harbour", "Velvet", "Tidal", "Amber", "Polar", "Drift",
+        "Saltmarsh", "Lantern", "Keel", "Shore", "Mist", "Reef", "Gale", "Current", "Anchor" };
+    static constexpr const char* nouns[] = { "Reverb", "Delay", "Keys", "Strings", "Drums", "Compressor", "Synth",
+        "Choir", "Guitar", "Bass", "Limiter", "Tape", "Organ", "Pads", "Brass", "Tuner" };
+    static constexpr const char* categories[] = { "Plug-ins|Effects", "Plug-ins|Instruments", "Content",
+        "Content|Instruments", "Applications", "Utilities", "", "Documentation" };
+    static constexpr const char* extensions[] = { "deb", "vmpack", "content", "pdf", "bin" };
+
+    CatalogueAccount account { email, password, {} };
+    juce::Random random (numberOfProducts);
+
+    for (int i = 1; i <= numberOfProducts; ++i)
+    {
+        CatalogueProduct product;
+        product.id = "Generated" + juce::String (i).paddedLeft ('0', 5);
+        product.name = juce::String (adjectives[random.nextInt ((int) std::size (adjectives))]) + " "
+            + nouns[random.nextInt ((int) std::size (nouns))] + " " + juce::String (i);
+
+        if (i % 7 == 0)
+            product.name = "Velmarine " + product.name;
+
+        product.version = juce::String (1 + random.nextInt (4)) + "." + juce::String (random.nextInt (12)) + "."
+            + juce::String (random.nextInt (20));
+        product.category = categories[random.nextInt ((int) std::size (categories))];
+        product.description = product.name + " for every session: " + juce::String (1 + random.nextInt (200))
+            + " presets, made at the coast.";
+        product.sizeKB = 100 + random.nextInt (900000);
+        product.files.push_back (
+            { "linuxURL64", product.id + "." + extensions[i % (int) std::size (extensions)], product.sizeKB * 1024 });
+        account.productIDs.add (product.id);
+        products.push_back (std::move (product));
+    }
+
+    accounts.push_back (std::move (account));
+}
+
 juce::Result Catalogue::parse (const juce::String& json, Catalogue& result)
 {
     juce::var root;

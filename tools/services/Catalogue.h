@@ -41,6 +41,14 @@ struct Catalogue
     /** The catalogue built from tools/services/catalogue.json. */
     static Catalogue getDefault();
 
+    /** Adds numberOfProducts made-up products (ids "Generated00001" on, a mix of names, versions,
+        categories with one or two names, descriptions and sizes, each with a Linux file) and an
+        account of that e-mail and password that owns them, for trying the product list at scale. */
+    void addGeneratedAccount (const juce::String& email, const juce::String& password, int numberOfProducts);
+
+    /** The account of the scale scenario: addGeneratedAccount with this e-mail owns its products. */
+    static constexpr const char* generatedAccountEmail = "collection@example.com";
+
     /** Reads a catalogue from JSON text into result. */
     static juce::Result parse (const juce::String& json, Catalogue& result);
 

@@ -36,6 +36,40 @@ struct Body
                     GeneratedContent::fill (fileName, offset, dest, numBytes);
                 } };
     }
+
+    static Body withWhitespaceBefore (juce::int64 whitespace, Body body)
+    {
+        return { whitespace + body.length,
+            [whitespace, body] (auto offset, auto* dest, auto numBytes)
+            {
+                const auto spaces
+                    = (size_t) juce::jlimit ((juce::int64) 0, (juce::int64) numBytes, whitespace - offset);
+                std::memset (dest, ' ', spaces);
+
+                if (spaces < numBytes)
+                    body.read (offset + (juce::int64) spaces - whitespace, dest + spaces, numBytes - spaces);
+            } };
+    }
+
+    static Body repeated (Body body)
+    {
+        if (body.length == 0)
+            body = text (" ");
+
+        return { std::numeric_limits<juce::int64>::max(),
+            [body] (auto offset, auto* dest, auto numBytes)
+            {
+                while (numBytes > 0)
+                {
+                    const auto within = offset % body.length;
+                    const auto part = (size_t) std::min ((juce::int64) numBytes, body.length - within);
+                    body.read (within, dest, part);
+                    offset += (juce::int64) part;
+                    dest += part;
+                    numBytes -= part;
+                }
+            } };
+    }
 };
 
 RecordedRequest record (const httplib::Request& request)
@@ -212,12 +246,20 @@ struct LocalServices::Server
         if (fault.body.has_value())
             body = Body::text (*fault.body);
 
-        const auto streamed = fault.cutAfterBytes || fault.stallAfterBytes || fault.bytesPerSecond > 0;
+        if (fault.whitespaceBefore > 0)
+            body = Body::withWhitespaceBefore (fault.whitespaceBefore, std::move (body));
+
+        if (fault.endless)
+            body = Body::repeated (std::move (body));
+
+        const auto streamed = fault.cutAfterBytes || fault.stallAfterBytes || fault.bytesPerSecond > 0
+            || fault.dripIntervalMs > 0 || fault.endless;
 
         if (fault.length == Fault::Length::announced && body.length == 0 && ! streamed)
             return response.set_content ("", contentType);
 
-        const auto length = fault.length;
+        const auto length
+            = fault.endless && fault.length == Fault::Length::announced ? Fault::Length::chunked : fault.length;
         auto transfer = std::make_shared<Transfer> (*this, std::move (body), std::move (fault), faultsInForce);
 
         if (length == Fault::Length::announced)
@@ -279,7 +321,14 @@ struct LocalServices::Server
                 }
             }
 
-            if (fault.bytesPerSecond > 0)
+            if (fault.dripIntervalMs > 0)
+            {
+                numBytes = std::min (numBytes, (juce::int64) 1);
+
+                if (! server.waitUntil (started + std::chrono::milliseconds (offset * fault.dripIntervalMs)))
+                    return false;
+            }
+            else if (fault.bytesPerSecond > 0)
             {
                 // Small slices at a steady pace, so that the rate holds over any stretch of time.
                 numBytes = std::min (numBytes, std::max ((juce::int64) 1, fault.bytesPerSecond / 20));
@@ -388,6 +437,63 @@ struct LocalServices::Server
     std::thread listener;
 };
 
+//==============================================================================
+Fault Fault::documentType (
+    const std::string& root, const std::string& attribute, const std::string& value, int levels, int referencesPerLevel)
+{
+    std::string declarations = "<!ENTITY e0 \"" + value + "\">";
+
+    for (int level = 1; level < levels; ++level)
+    {
+        std::string references;
+
+        for (int i = 0; i < referencesPerLevel; ++i)
+            references += "&e" + std::to_string (level - 1) + ";";
+
+        declarations += "<!ENTITY e" + std::to_string (level) + " \"" + references + "\">";
+    }
+
+    Fault fault;
+    fault.body = "<!DOCTYPE " + root + " [" + declarations + "]><" + root + " " + attribute + "=\"&e"
+        + std::to_string (levels - 1) + ";\"/>";
+    return fault;
+}
+
+Fault Fault::trickle (juce::int64 bytesPerSecond, juce::int64 whitespaceBytes)
+{
+    Fault fault;
+    fault.bytesPerSecond = bytesPerSecond;
+    fault.whitespaceBefore = whitespaceBytes;
+    return fault;
+}
+
+Fault Fault::endlessStream (juce::int64 bytesPerSecond)
+{
+    Fault fault;
+    fault.endless = true;
+    fault.bytesPerSecond = bytesPerSecond;
+    return fault;
+}
+
+Fault Fault::drip (int intervalMs)
+{
+    Fault fault;
+    fault.dripIntervalMs = intervalMs;
+    return fault;
+}
+
+Fault Fault::picture (int width, int height)
+{
+    juce::Image image (juce::Image::RGB, width, height, true);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (image, png);
+
+    Fault fault;
+    fault.body = std::string (static_cast<const char*> (png.getData()), png.getDataSize());
+    return fault;
+}
+
+//==============================================================================
 LocalServices::LocalServices (Catalogue catalogue, int port)
     : server (std::make_unique<Server> (std::move (catalogue), port))
 {

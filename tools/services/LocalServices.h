@@ -26,6 +26,28 @@ struct Fault
     std::optional<juce::int64> stallAfterBytes; // then nothing until the faults change or the server stops
     Length length = Length::announced;
     int times = -1; // how many requests it spoils; negative: every request until cleared
+    juce::int64 whitespaceBefore = 0; // spaces sent ahead of the body
+    bool endless = false; // the body starts again at its end, for ever; its length is never announced
+    int dripIntervalMs = 0; // one byte of the body per interval; 0 for full speed
+
+    /** An answer whose document type declares entities nested levels deep, each level referring
+        referencesPerLevel times to the one below, the innermost holding value; the root element
+        carries the outermost entity as its attribute. One level of one reference is a harmless
+        document that a parser which expands entities reads as root attribute="value". */
+    static Fault documentType (const std::string& root, const std::string& attribute, const std::string& value,
+        int levels = 1, int referencesPerLevel = 1);
+
+    /** The route's answer behind whitespace, all of it sent at bytesPerSecond. */
+    static Fault trickle (juce::int64 bytesPerSecond, juce::int64 whitespaceBytes);
+
+    /** The route's answer repeated without end, at full speed unless bytesPerSecond says. */
+    static Fault endlessStream (juce::int64 bytesPerSecond = 0);
+
+    /** The route's answer one byte per interval. */
+    static Fault drip (int intervalMs);
+
+    /** A PNG picture of that many pixels in place of the route's answer; it compresses to little. */
+    static Fault picture (int width, int height);
 };
 
 /** Velmarine's web services and file servers, played on a loopback port for the application and

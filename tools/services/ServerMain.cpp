@@ -21,8 +21,10 @@ juce::String getOption (const juce::StringArray& arguments, const juce::String& 
 }
 } // namespace
 
-// The local Velmarine services on their own: velmarine_services_server [--port N] [--catalogue FILE].
-// Prints the base URL, then serves until SIGTERM or SIGINT.
+// The local Velmarine services on their own:
+// velmarine_services_server [--port N] [--catalogue FILE] [--generated-products N]
+// With --generated-products, the account collection@example.com (password "many products") owns N
+// made-up products. Prints the base URL, then serves until SIGTERM or SIGINT.
 int main (int argc, char* argv[])
 {
     // Blocked before any thread starts, so that every thread inherits the mask and only the wait
@@ -49,6 +51,9 @@ int main (int argc, char* argv[])
             return 1;
         }
     }
+
+    if (const auto count = getOption (arguments, "--generated-products").getIntValue(); count > 0)
+        catalogue.addGeneratedAccount (velmarine_services::Catalogue::generatedAccountEmail, "many products", count);
 
     const auto port = getOption (arguments, "--port").getIntValue();
     velmarine_services::LocalServices services (std::move (catalogue), port);

@@ -1,5 +1,13 @@
 namespace velmarine_utilities
 {
+/** The latest answer of the internet check, and whether a check is under way. */
+struct DownloadManager::InternetAnswer
+{
+    // Until a first check has answered, the internet counts as reachable.
+    std::atomic<bool> available { true };
+    std::atomic<bool> checking { false };
+};
+
 DownloadManager::DownloadManager (Mode modeToUse, const juce::File& settingsFileToUse,
     const juce::String& defaultEmailToUse, std::function<void()> onStateChangedToUse,
     const juce::String& loginMessageToUse)
@@ -10,6 +18,7 @@ DownloadManager::DownloadManager (Mode modeToUse, const juce::File& settingsFile
     , onStateChanged (std::move (onStateChangedToUse))
     , downloadAction ([] (DownloadsState& state, const juce::ValueTree& product)
           { DownloadUtils::launchDownloadInManagerOrAskToLaunchInBrowser (state, product); })
+    , internetAnswer (std::make_shared<InternetAnswer>())
 {
     addAndMakeVisible (logoutButton);
     logoutButton.onClick = [this] { logout(); };
@@ -164,7 +173,24 @@ int DownloadManager::getStatus()
         }
     }
 
-    return AppRequests::isInternetAvailable() ? provisionalStatus : 0;
+    return isInternetAvailableAsFarAsKnown() ? provisionalStatus : 0;
+}
+
+bool DownloadManager::isInternetAvailableAsFarAsKnown()
+{
+    // On a network that drops packets the check takes seconds: never on the caller's thread,
+    // which is often the message thread.
+    if (! internetAnswer->checking.exchange (true))
+    {
+        callFunctionOnThread (
+            [answer = internetAnswer]
+            {
+                answer->available = AppRequests::isInternetAvailable();
+                answer->checking = false;
+            });
+    }
+
+    return internetAnswer->available;
 }
 
 void DownloadManager::setSearchText (const juce::String& text)

@@ -49,8 +49,9 @@ public:
     void ignoreAllUpdates (bool majorAndMinorOnly);
 
     /** 0 nothing to report, 1 checking the stored token, 2 waiting for the customer, 3 busy or
-        token valid, 4 products shown with an update, 5 products shown without one. The internet
-        check behind 0, 2 and 5 blocks the calling thread for a few seconds at most. */
+        token valid, 4 products shown with an update, 5 products shown without one. Behind 0, 2 and
+        5 is an internet check that runs on a worker: each call starts one (unless one is under
+        way) and answers from the latest one that finished, so it never waits for the network. */
     int getStatus();
 
     void setSearchText (const juce::String& text);
@@ -65,7 +66,10 @@ public:
     void resized() override;
 
 private:
+    struct InternetAnswer;
+
     void showDownloadsList (juce::ValueTree products);
+    bool isInternetAvailableAsFarAsKnown();
 
     Mode mode;
     juce::File settingsFile;
@@ -81,6 +85,9 @@ private:
     juce::TextButton logoutButton { "Logout" };
     juce::TextButton closeButton { "Close" };
     juce::ToggleButton notifyToggle { "Notify of minor updates" };
+
+    // Shared with the check under way, which may finish after the panel has gone.
+    std::shared_ptr<InternetAnswer> internetAnswer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadManager)
 };

@@ -5,6 +5,10 @@ namespace
 const juce::String checkDetailsText = "Please check your username, password and internet connection and try again.";
 const juce::String errorAnswerPrefix = "ERROR=";
 
+// The service's own failure text is shown only when it is short: an answer cut off at the largest
+// answer size would not fit on any screen.
+constexpr int longestShownErrorAnswer = 1000;
+
 constexpr int keyCodeReturn = 13;
 } // namespace
 
@@ -202,8 +206,8 @@ void DownloadManager::LoginPage::getListOfProductsAsync()
     readInputStreamAsync ([token] { return AppRequests::getDownloadableProducts (token); },
         [safePage, waiter] (juce::MemoryBlock& data)
         {
-            const auto answer = data.toString();
-            std::shared_ptr<juce::XmlElement> productsXml = juce::parseXML (answer);
+            const auto answer = textFromBytes (data.getData(), data.getSize());
+            std::shared_ptr<juce::XmlElement> productsXml = parseUntrustedXml (answer);
 
             juce::MessageManager::callAsync (
                 [safePage, waiter, answer, productsXml]
@@ -234,7 +238,7 @@ void DownloadManager::LoginPage::handleProductAnswer (
     if (! isShowing())
         return;
 
-    const auto detail = answer.startsWith (errorAnswerPrefix)
+    const auto detail = answer.startsWith (errorAnswerPrefix) && answer.length() <= longestShownErrorAnswer
         ? answer.fromFirstOccurrenceOf (errorAnswerPrefix, false, false)
         : checkDetailsText;
 

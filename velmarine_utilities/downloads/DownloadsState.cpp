@@ -69,7 +69,13 @@ juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& prod
 
     for (auto i = tree.getNumChildren(); --i >= 0;)
     {
-        const auto product = tree.getChild (i);
+        auto product = tree.getChild (i);
+
+        // A product's data are its attributes. What the program itself records under a product
+        // (the versions from the settings, its download) never comes from the server.
+        product.removeAllChildren (nullptr);
+        product.removeProperty (DownloadIDs::downloadedVersion, nullptr);
+        product.removeProperty (DownloadIDs::ignoredVersion, nullptr);
 
         if (product[DownloadIDs::id].toString().isEmpty() || ! getDownloadURL (product).isWellFormed())
             tree.removeChild (i, nullptr);
@@ -227,13 +233,20 @@ bool DownloadsState::isAnyUpdateAvailable (bool majorAndMinorOnly) const
 
 void DownloadsState::ignoreAllUpdates (bool majorAndMinorOnly)
 {
+    VersionList::Map ignoring;
+
     for (const auto& product : products)
     {
         const UpdateNumbers numbers (product, majorAndMinorOnly);
 
         if (! numbers.isLatestIgnored() && (numbers.isNewerThanDownloaded() || numbers.downloaded == 0))
-            markAsIgnored (product);
+            ignoring[product[DownloadIDs::id].toString().toStdString()]
+                = product[DownloadIDs::version].toString().toStdString();
     }
+
+    // One write for the whole choice: a write per product rewrites the settings file thousands of times.
+    if (! ignoring.empty())
+        setVersions (DownloadIDs::ignored, ignoring);
 }
 
 void DownloadsState::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
@@ -241,19 +254,35 @@ void DownloadsState::valueTreePropertyChanged (juce::ValueTree& tree, const juce
     if (tree != settingsState)
         return;
 
-    if (property == DownloadIDs::downloaded || property == DownloadIDs::ignored)
-        applyVersionLists();
+    // Only the list that changed: the other one is as it was applied.
+    if (property == DownloadIDs::downloaded)
+        applyVersionList (DownloadIDs::downloaded, DownloadIDs::downloadedVersion);
+    else if (property == DownloadIDs::ignored)
+        applyVersionList (DownloadIDs::ignored, DownloadIDs::ignoredVersion);
 
     sendChangeMessage();
 }
 
 VersionList::Map DownloadsState::readVersionList (const juce::Identifier& listProperty)
 {
-    return VersionList::fromText (settings->getProperty (listProperty).toString());
+    const auto text = settings->getProperty (listProperty).toString();
+
+    if (justWritten.has_value() && justWritten->property == listProperty && justWritten->text == text)
+    {
+        auto written = std::exchange (justWritten, std::nullopt);
+        return std::move (written->versions);
+    }
+
+    return VersionList::fromText (text);
 }
 
 void DownloadsState::setVersion (
     const juce::Identifier& listProperty, const juce::String& productID, const juce::String& version)
+{
+    setVersions (listProperty, { { productID.toStdString(), version.toStdString() } });
+}
+
+void DownloadsState::setVersions (const juce::Identifier& listProperty, const VersionList::Map& recording)
 {
     // Another process may have recorded versions that these settings have not reloaded yet; the
     // whole list is written back, so what the file holds is kept (it is the newer record). Read
@@ -261,25 +290,54 @@ void DownloadsState::setVersion (
     settings->changeProperty (listProperty,
         [&] (const juce::var& onDisk)
         {
-            auto versions = readVersionList (listProperty);
+            const auto onDiskText = onDisk.toString();
+            const auto inMemoryText = settings->getProperty (listProperty).toString();
+            auto versions = VersionList::fromText (inMemoryText);
 
-            for (const auto& [id, recorded] : VersionList::fromText (onDisk.toString()))
-                versions[id] = recorded;
+            if (onDiskText != inMemoryText)
+                for (const auto& [id, recorded] : VersionList::fromText (onDiskText))
+                    versions[id] = recorded;
 
-            versions[productID.toStdString()] = version.toStdString();
-            return VersionList::toText (versions);
+            for (const auto& [id, version] : recording)
+                versions[id] = version;
+
+            auto text = VersionList::toText (versions);
+            justWritten = WrittenList { listProperty, text, std::move (versions) };
+            return text;
         });
+
+    justWritten.reset();
 }
 
 void DownloadsState::applyVersionList (const juce::Identifier& listProperty, const juce::Identifier& productProperty)
 {
-    for (const auto& [id, version] : readVersionList (listProperty))
-    {
-        auto product = getProduct (juce::String (id));
+    auto versions = readVersionList (listProperty);
 
-        if (product.isValid())
-            product.setProperty (productProperty, juce::String (version), nullptr);
+    // One pass over the products, each looked up in the list: looking each entry up among the
+    // products takes seconds once both count thousands. An entry goes once it is used, so that
+    // only the first product of an id gets it.
+    std::vector<std::pair<juce::ValueTree, juce::String>> changes;
+
+    for (const auto& product : products)
+    {
+        if (versions.empty())
+            break;
+
+        const auto entry = versions.find (product[DownloadIDs::id].toString().toStdString());
+
+        if (entry == versions.end())
+            continue;
+
+        // Most products already hold their version: compared as bytes, without making a string.
+        if (! product.hasProperty (productProperty) || product[productProperty].toString() != entry->second.c_str())
+            changes.emplace_back (product, juce::String::fromUTF8 (entry->second.c_str()));
+
+        versions.erase (entry);
     }
+
+    // Set after the pass: the products' listeners may change the tree.
+    for (auto& [product, version] : changes)
+        product.setProperty (productProperty, version, nullptr);
 }
 
 void DownloadsState::applyVersionLists()

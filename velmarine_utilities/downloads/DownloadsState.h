@@ -28,7 +28,8 @@ public:
 
     /** The products tree of the account's product list document: one child per product, without
         products that have no id or no well-formed download URL; of several products with one id,
-        the last one stays. */
+        the last one stays. A product keeps only its attributes: children, and the versions this
+        program records, are not taken from the document. */
     static juce::ValueTree createProductsTree (const juce::XmlElement& productList);
 
     static ProductVersions getVersions (const juce::ValueTree& product);
@@ -74,7 +75,7 @@ public:
     bool isAnyUpdateAvailable (bool majorAndMinorOnly) const;
 
     /** Ignores the latest version of every product that has an update not yet ignored, or that
-        was never downloaded. */
+        was never downloaded, with one write of the settings. */
     void ignoreAllUpdates (bool majorAndMinorOnly);
 
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -86,11 +87,25 @@ public:
 private:
     juce::ValueTree settingsState;
 
+    /** A list this state is writing, kept so that applying it need not read it back. */
+    struct WrittenList
+    {
+        juce::Identifier property;
+        juce::String text;
+        VersionList::Map versions;
+    };
+
+    std::optional<WrittenList> justWritten;
+
     VersionList::Map readVersionList (const juce::Identifier& listProperty);
     void setVersion (const juce::Identifier& listProperty, const juce::String& productID, const juce::String& version);
+    void setVersions (const juce::Identifier& listProperty, const VersionList::Map& recording);
     void applyVersionList (const juce::Identifier& listProperty, const juce::Identifier& productProperty);
     void applyVersionLists();
 
+    // Work that finishes later (a download's completion) checks through a weak reference that
+    // the state it writes to still exists.
+    JUCE_DECLARE_WEAK_REFERENCEABLE (DownloadsState)
     JUCE_LEAK_DETECTOR (DownloadsState)
 };
 } // namespace velmarine_utilities

@@ -6,6 +6,10 @@ const juce::Identifier settingsType ("SETTINGS");
 const juce::String corruptSuffix (".corrupt");
 constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
 
+// Settings of many thousand products take a few hundred kilobytes; a larger file is no settings
+// file of ours, and reading it whole could take all the memory there is.
+constexpr juce::int64 maximumFileBytes = 16 * 1024 * 1024;
+
 /** What reading the file found: a tree, or why not. */
 struct DiskContent
 {
@@ -20,12 +24,20 @@ DiskContent readDisk (const juce::File& file)
     if (! file.existsAsFile())
         return content;
 
-    const auto text = file.loadFileAsString();
+    juce::MemoryBlock bytes;
 
-    if (auto xml = juce::parseXML (text))
+    if (file.getSize() > maximumFileBytes || ! file.loadFileAsData (bytes))
+    {
+        content.unreadable = true;
+        return content;
+    }
+
+    const auto text = textFromBytes (bytes.getData(), bytes.getSize());
+
+    if (auto xml = parseUntrustedXml (text))
         content.tree = juce::ValueTree::fromXml (*xml);
     else
-        content.unreadable = text.isNotEmpty() || file.getSize() > 0;
+        content.unreadable = text.isNotEmpty() || bytes.getSize() > 0;
 
     return content;
 }
@@ -42,6 +54,30 @@ void keepUnreadableCopy (const juce::File& file)
         chmod (copy.getFullPathName().toRawUTF8(), ownerOnly);
 }
 
+/** The name of a temporary file that writeTree makes beside the file: "." and the file's name, a
+    dot, then the six characters that mkstemp puts in place of "XXXXXX". */
+juce::String temporaryFileName (const juce::File& file, const juce::String& lastSix)
+{
+    return "." + file.getFileName() + "." + lastSix;
+}
+
+/** Removes the temporary files that writes killed before their rename left beside the file. Only
+    under the inter-process lock: no other process can be in the middle of a write then. */
+void removeLeftOverTemporaryFiles (const juce::File& file)
+{
+    for (const auto& candidate :
+        file.getParentDirectory().findChildFiles (juce::File::findFiles, false, temporaryFileName (file, "??????")))
+    {
+        struct stat info
+        {
+        };
+        const auto path = candidate.getFullPathName().toStdString();
+
+        if (lstat (path.c_str(), &info) == 0 && S_ISREG (info.st_mode) && info.st_uid == geteuid())
+            unlink (path.c_str());
+    }
+}
+
 /** Writes the tree as the settings document: UTF-8 without a byte-order mark, CR LF line ends.
     The text goes to an owner-only temporary file beside the target, which then replaces the
     target, so the file is never readable by others nor seen half-written. */
@@ -51,7 +87,7 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
     text.writeText (tree.toXmlString (juce::XmlElement::TextFormat()), false, false, "\r\n");
 
     auto pattern
-        = file.getParentDirectory().getChildFile ("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();
+        = file.getParentDirectory().getChildFile (temporaryFileName (file, "XXXXXX")).getFullPathName().toStdString();
     const auto fd = mkstemp (pattern.data());
 
     if (fd < 0)
@@ -77,6 +113,9 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
         }
     }
 
+    // On disk before the rename, so that a power cut leaves the old file or the new one, never an
+    // empty one under the settings' name.
+    ok = ok && fsync (fd) == 0;
     ok = (close (fd) == 0) && ok;
     ok = ok && rename (pattern.c_str(), file.getFullPathName().toRawUTF8()) == 0;
 
@@ -101,6 +140,9 @@ public:
             const Locked locked (*this);
 
             file.getParentDirectory().createDirectory();
+
+            if (locked.processLock.isLocked())
+                removeLeftOverTemporaryFiles (file);
 
             auto disk = readDisk (file);
 
@@ -130,22 +172,8 @@ public:
     /** The one SharedFile of this file in this process, made when there is none. */
     static std::shared_ptr<SharedFile> open (const juce::File& file)
     {
-        static std::mutex registryMutex;
-        static std::map<juce::String, std::weak_ptr<SharedFile>> registry;
-
-        const std::lock_guard<std::mutex> lock (registryMutex);
-
-        for (auto it = registry.begin(); it != registry.end();)
-            it = it->second.expired() ? registry.erase (it) : std::next (it);
-
-        auto& entry = registry[file.getFullPathName()];
-
-        if (auto existing = entry.lock())
-            return existing;
-
-        auto created = std::make_shared<SharedFile> (file);
-        entry = created;
-        return created;
+        static SharedWhileInUsePerKey<juce::String, SharedFile> shared;
+        return shared.get (file.getFullPathName(), [&] { return std::make_shared<SharedFile> (file); });
     }
 
     /** Excludes the other threads of this process, then other processes. */

@@ -329,14 +329,6 @@ bool revealWithDesktop (const juce::File& file)
     return openWithDesktop (file.getParentDirectory());
 }
 
-void updateXWindowClass (juce::DocumentWindow& window, const juce::String& windowClass)
-{
-    juce::MessageManager::callAsync (
-        [windowName = window.getName(), windowClass] {
-            launchDetached ({ "xprop", "-name", windowName, "-f", "WM_CLASS", "8s", "-set", "WM_CLASS", windowClass });
-        });
-}
-
 juce::String runChildProcess (const juce::String& command, int timeoutMs)
 {
     // Split as juce::ChildProcess splits a command line: quoted words stay together, and only

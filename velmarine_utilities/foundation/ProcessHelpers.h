@@ -18,10 +18,6 @@ bool openWithDesktop (const juce::URL& url);
 /** Shows the folder that holds a file in the desktop's file manager (xdg-open on that folder). */
 bool revealWithDesktop (const juce::File& file);
 
-/** Gives the top-level window carrying this window's name the X11 class, through the xprop tool.
-    The work is posted to the message thread; the tool runs detached, so nothing waits for it. */
-void updateXWindowClass (juce::DocumentWindow& window, const juce::String& windowClass);
-
 /** Runs a command (split into words, as juce::ChildProcess splits it) and returns its standard
     output and standard error, or an empty string when it could not start or did not finish
     within the time-out (a negative time-out waits for ever). A command still running at the

@@ -38,20 +38,15 @@ public:
     /** The running dispatcher, made (and started) by the first updater that finds none. */
     static std::shared_ptr<RealTimeAsyncUpdateDispatcher> getShared()
     {
-        static juce::SpinLock spinLock;
-        static std::weak_ptr<RealTimeAsyncUpdateDispatcher> shared;
-        const juce::SpinLock::ScopedLockType sl (spinLock);
+        static SharedWhileInUse<RealTimeAsyncUpdateDispatcher> shared;
 
-        auto dispatcher = shared.lock();
-
-        if (dispatcher == nullptr)
-        {
-            dispatcher = std::make_shared<RealTimeAsyncUpdateDispatcher>();
-            dispatcher->startThread (juce::Thread::Priority::low);
-            shared = dispatcher;
-        }
-
-        return dispatcher;
+        return shared.get (
+            []
+            {
+                auto dispatcher = std::make_shared<RealTimeAsyncUpdateDispatcher>();
+                dispatcher->startThread (juce::Thread::Priority::low);
+                return dispatcher;
+            });
     }
 
     void add (RealTimeAsyncUpdaterMessage* message)

@@ -1,13 +1,20 @@
 #pragma once
 
 // Every public header of the foundation area, in dependency order.
+#include "ExternalText.h"
 #include "FileSystemWatcher.h"
 #include "FontAwesome.h"
 #include "NewLineParser.h"
+#include "UntrustedXml.h"
 #include "ProcessHelpers.h"
+#include "SharedWhileInUse.h"
 #include "RealTimeAsyncUpdater.h"
 #include "ShapeButtons.h"
 #include "SpinningWaitComponent.h"
+#include "MessageThreadLock.h"
+#include "ImageHue.h"
+#include "TextListHelpers.h"
+#include "ProcessForegroundStateWatcher.h"
 #include "WindowHelpers.h"
 #include "TaskHandle.h"
 #include "TaskRunner.h"

@@ -51,7 +51,11 @@ void drawComboBox (juce::Graphics& g, int width, int height, juce::ComboBox& box
     g.fillRect (0, 0, width, height);
     g.setColour (getColourForState (box, juce::ComboBox::outlineColourId));
     g.drawRect (0, 0, width, height, 1);
+    drawComboBoxArrow (g, width, height, box);
+}
 
+void drawComboBoxArrow (juce::Graphics& g, int width, int height, juce::ComboBox& box)
+{
     const auto cx = (float) (width - 10);
     const auto cy = (float) (height / 2);
     juce::Path arrow;
@@ -84,59 +88,65 @@ int getSliderThumbRadius (juce::Slider& slider)
     return radius < 20.0f ? (int) radius : 20;
 }
 
+juce::Colour getGroupColour (juce::GroupComponent& group, int colourId)
+{
+    const auto k = group.isEnabled() ? 1.0f : 0.5f;
+    return group.findColour (colourId, false).withMultipliedSaturation (k).withMultipliedBrightness (k);
+}
+
+void fillGroupPanel (juce::Graphics& g, int width, int height, juce::GroupComponent& group, float topBrightening)
+{
+    const auto outline = getGroupColour (group, juce::GroupComponent::outlineColourId);
+
+    if (outline.getAlpha() == 0)
+        return;
+
+    const auto radius = SkinProperties::getRoundRadius (group);
+    const juce::Rectangle<float> panel (0.0f, 0.0f, (float) width, (float) height);
+    juce::Path path;
+
+    if (radius > 0.0f)
+        path.addRoundedRectangle (panel, radius);
+    else
+        path.addRectangle (panel);
+
+    if (SkinProperties::isFlat (group))
+    {
+        g.setColour (outline);
+        g.fillPath (path);
+        return;
+    }
+
+    const auto bounds = group.getLocalBounds().toFloat();
+    juce::ColourGradient gradient (
+        outline.brighter (topBrightening), bounds.getTopLeft(), outline.darker (0.1f), bounds.getBottomLeft(), false);
+    g.setGradientFill (gradient);
+    g.fillPath (path);
+
+    // The rim is the first fill showing around a copy scaled one pixel in from every edge;
+    // a panel without width or height has no copy to scale.
+    if (width > 0 && height > 0)
+    {
+        const auto w = (float) width, h = (float) height;
+        path.applyTransform (juce::AffineTransform::scale ((w - 2.0f) / w, (h - 2.0f) / h, w * 0.5f, h * 0.5f));
+        gradient.setColour (0, outline.brighter (0.05f));
+        gradient.setColour (1, outline.darker (0.05f));
+        g.setGradientFill (gradient);
+        g.fillPath (path);
+    }
+}
+
 void drawGroupPanel (juce::Graphics& g, int width, int height, const juce::String& text,
     const juce::Justification& position, juce::GroupComponent& group, float topBrightening)
 {
-    const auto font = getPluginFont (group, 18.0f);
-    const auto k = group.isEnabled() ? 1.0f : 0.5f;
-    const auto forState = [k] (juce::Colour c) { return c.withMultipliedSaturation (k).withMultipliedBrightness (k); };
-    const auto outline = forState (group.findColour (juce::GroupComponent::outlineColourId, false));
-    const auto textColour = forState (group.findColour (juce::GroupComponent::textColourId, false));
-
-    if (outline.getAlpha() != 0)
-    {
-        const auto radius = SkinProperties::getRoundRadius (group);
-        const juce::Rectangle<float> panel (0.0f, 0.0f, (float) width, (float) height);
-        juce::Path path;
-
-        if (radius > 0.0f)
-            path.addRoundedRectangle (panel, radius);
-        else
-            path.addRectangle (panel);
-
-        if (SkinProperties::isFlat (group))
-        {
-            g.setColour (outline);
-            g.fillPath (path);
-        }
-        else
-        {
-            const auto bounds = group.getLocalBounds().toFloat();
-            juce::ColourGradient gradient (outline.brighter (topBrightening), bounds.getTopLeft(),
-                outline.darker (0.1f), bounds.getBottomLeft(), false);
-            g.setGradientFill (gradient);
-            g.fillPath (path);
-
-            // The rim is the first fill showing around a copy scaled one pixel in from every edge;
-            // a panel without width or height has no copy to scale.
-            if (width > 0 && height > 0)
-            {
-                const auto w = (float) width, h = (float) height;
-                path.applyTransform (juce::AffineTransform::scale ((w - 2.0f) / w, (h - 2.0f) / h, w * 0.5f, h * 0.5f));
-                gradient.setColour (0, outline.brighter (0.05f));
-                gradient.setColour (1, outline.darker (0.05f));
-                g.setGradientFill (gradient);
-                g.fillPath (path);
-            }
-        }
-    }
+    fillGroupPanel (g, width, height, group, topBrightening);
 
     const juce::Rectangle<int> titleArea (5, 4, std::max (0, width - 10), 18);
 
     if (g.clipRegionIntersects (titleArea))
     {
-        g.setColour (textColour);
-        g.setFont (font);
+        g.setColour (getGroupColour (group, juce::GroupComponent::textColourId));
+        g.setFont (getPluginFont (group, 18.0f));
         g.drawText (text, titleArea, position.getOnlyHorizontalFlags() | juce::Justification::top, true);
     }
 }

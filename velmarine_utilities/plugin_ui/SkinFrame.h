@@ -33,6 +33,10 @@ void positionComboBoxText (juce::ComboBox& box, juce::Label& label, juce::Border
     the box's colours for its state. */
 void drawComboBox (juce::Graphics& g, int width, int height, juce::ComboBox& box);
 
+/** The small downward arrow of a box width × height: 6 wide and 5 high, its centre 10 pixels from
+    the right edge, in the box's arrow colour for its state. */
+void drawComboBoxArrow (juce::Graphics& g, int width, int height, juce::ComboBox& box);
+
 /** A bar slider: its own combo box background colour, with the value part in its own focused
     outline colour when it shows no text box, framed in outlineColour. */
 void drawLinearBar (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, juce::Slider& slider,
@@ -40,6 +44,14 @@ void drawLinearBar (juce::Graphics& g, int x, int y, int width, int height, floa
 
 /** min(slider width, slider height) × 0.4, truncated, at most 20. */
 int getSliderThumbRadius (juce::Slider& slider);
+
+/** A group's own colour for the id (not its parents'), at half saturation and brightness when the
+    group is disabled. */
+juce::Colour getGroupColour (juce::GroupComponent& group, int colourId);
+
+/** A group's panel without its title: one flat fill, or a top-to-bottom gradient (the top
+    brightened by topBrightening) with a 1-pixel rim; nothing for a transparent outline colour. */
+void fillGroupPanel (juce::Graphics& g, int width, int height, juce::GroupComponent& group, float topBrightening);
 
 /** A group drawn as a panel: one flat fill, or a top-to-bottom gradient (the top brightened by
     topBrightening) with a 1-pixel rim; the title inside its top edge. A transparent outline colour

@@ -1,15 +1,14 @@
 namespace velmarine_utilities
 {
+float getStateBrightness (const juce::Component& c)
+{
+    // Disabled wins over pressed, pressed over hovered.
+    return ! c.isEnabled() ? 0.5f : c.isMouseButtonDown (false) ? 1.2f : c.isMouseOver (false) ? 1.1f : 1.0f;
+}
+
 juce::Colour getColourForState (juce::Component& c, int colourId)
 {
-    const auto colour = c.findColour (colourId, false);
-
-    // Disabled wins over pressed, pressed over hovered.
-    const auto factor = ! c.isEnabled() ? 0.5f
-        : c.isMouseButtonDown (false)   ? 1.2f
-        : c.isMouseOver (false)         ? 1.1f
-                                        : 1.0f;
-    return colour.withMultipliedBrightness (factor);
+    return c.findColour (colourId, false).withMultipliedBrightness (getStateBrightness (c));
 }
 
 juce::Font getPluginFont (juce::Component& c, float height)

@@ -2,6 +2,10 @@
 
 namespace velmarine_utilities
 {
+/** The brightness factor of c's state: 0.5 when c is disabled, else 1.2 while a mouse button is
+    down on c itself, else 1.1 while the mouse is over c itself, else 1. */
+float getStateBrightness (const juce::Component& c);
+
 /** c's own colour for the id (set on c, else its look and feel's; parents are not asked), at half
     brightness when c is disabled, brighter by 20 % while pressed and by 10 % while hovered. */
 juce::Colour getColourForState (juce::Component& c, int colourId);

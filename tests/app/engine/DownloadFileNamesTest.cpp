@@ -31,6 +31,22 @@ TEST (DownloadFileNames, NameIsTheUnescapedLastPathPartMadeSafe)
         { "https://host/files/line%0Abreak%09tab%1B.pdf", "line_break_tab_.pdf" },
         { "https://host/files/del%7F.pdf", "del_.pdf" },
         { "https://host/files/next%C2%85line%C2%9B31m.pdf", "next_line_31m.pdf" },
+        // Invisible characters that change how a name reads are dropped: bidirectional controls,
+        // zero-width characters, byte-order marks, tags.
+        { "https://host/files/%E2%80%AEgpj.exe", "gpj.exe" },
+        { "https://host/files/photo%E2%80%AEgpj.exe", "photogpj.exe" },
+        { "https://host/files/a%E2%80%AAb%E2%80%ABc%E2%80%ACd%E2%80%ADe.deb", "abcde.deb" },
+        { "https://host/files/a%E2%81%A6b%E2%81%A7c%E2%81%A8d%E2%81%A9e.deb", "abcde.deb" },
+        { "https://host/files/%E2%80%8Bs%E2%80%8Ce%E2%80%8Dt%E2%80%8Eu%E2%80%8Fp.deb", "setup.deb" },
+        { "https://host/files/%EF%BB%BFguide%C2%AD.pdf%E2%81%A0", "guide.pdf" },
+        { "https://host/files/line%E2%80%A8para%E2%80%A9.pdf", "linepara.pdf" },
+        { "https://host/files/tag%F3%A0%80%81%F3%A0%81%A1.pdf", "tag.pdf" },
+        { "https://host/files/%E2%80%AE%E2%80%8B", "download" },
+        // Escapes that spell bytes which are no UTF-8 read as replacement characters.
+        { "https://host/files/cut%DF", "cut\xef\xbf\xbd" },
+        { "https://host/files/a%C0%AFb.pdf",
+            "a\xef\xbf\xbd\xef\xbf\xbd"
+            "b.pdf" },
         // A leading "~" would name the home folder.
         { "https://host/files/~", "_" },
         { "https://host/files/~root%2F.ssh", ".ssh" },

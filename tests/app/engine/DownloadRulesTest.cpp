@@ -147,6 +147,17 @@ TEST (DownloadRules, ServedRulesReplaceTheKeysTheyName)
     }
 }
 
+// The framework's JSON reader overflows on such numbers; rules never hold one.
+TEST (DownloadRules, ADocumentWithANumberTooLongToReadIsRefusedWhole)
+{
+    DownloadBehaviour rules;
+    rules.setRules (R"({ "run": "deb", "version": 55555555555555555555 })");
+    EXPECT_FALSE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")));
+
+    rules.setRules (R"({ "run": "deb", "version": 555555555555555555 })");
+    EXPECT_TRUE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")));
+}
+
 TEST (DownloadRules, FileNamesMatchListsIgnoringCaseButMoveKeysExactly)
 {
     DownloadBehaviour rules;

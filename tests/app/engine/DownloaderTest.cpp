@@ -119,6 +119,23 @@ TEST_F (DownloaderTest, OutcomeOfEachServerBehaviour)
                     f.body = "Internal error";
                 }),
             false },
+        // No body to refuse: only the status tells the failure.
+        { "server error without a body",
+            fault (
+                [] (Fault& f)
+                {
+                    f.status = 503;
+                    f.body = "";
+                }),
+            false },
+        { "forbidden without a body",
+            fault (
+                [] (Fault& f)
+                {
+                    f.status = 403;
+                    f.body = "";
+                }),
+            false },
         { "redirect without target",
             fault (
                 [] (Fault& f)
@@ -335,4 +352,24 @@ TEST_F (DownloaderTest, ASilentServerTimesOut)
 
     const auto completion = download (services.getFileURL ("silent.bin", 1000), destination ("silent.bin"));
     EXPECT_FALSE (completion->success.load());
+}
+
+// A byte now and then keeps clear of the stall time-out, but not of the least speed: the download
+// fails and the one queued behind it runs.
+TEST_F (DownloaderTest, ADrippingDownloadFailsAndTheQueueMovesOn)
+{
+    services.setFault (velmarine_services::Routes::files + juce::String ("drip"), Fault::drip (300));
+    downloader->timeouts.lowSpeedWindowMs = 2000;
+
+    auto dripping = std::make_shared<Completion>();
+    auto queued = std::make_shared<Completion>();
+    start (services.getFileURL ("drip.bin", 100000), destination ("drip.bin"), dripping);
+    start (services.getFileURL ("queued.bin", 100000), destination ("queued.bin"), queued);
+
+    // Only catches a hang: the drip would take eight hours.
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return queued->called.load(); }, 20000));
+    EXPECT_TRUE (dripping->called.load());
+    EXPECT_FALSE (dripping->success.load());
+    EXPECT_TRUE (queued->success.load());
+    EXPECT_EQ (folderContents(), juce::StringArray { "queued.bin" });
 }

@@ -156,20 +156,6 @@ TEST_F (FinishedDownloads, NoPathEverPassesThroughAShell)
     }
 }
 
-TEST_F (FinishedDownloads, StartFileRunsProgramsThemselvesAndOpensDocuments)
-{
-    velmarine_test::FakeProgram desktop ("xdg-open");
-    velmarine_test::FakeProgram installer ("installer $(id).run");
-
-    EXPECT_TRUE (startFile (installer.getFile()));
-    EXPECT_EQ (installer.waitForFirstRun(), juce::StringArray());
-
-    const auto document = downloadFolder.getChildFile ("notes.txt");
-    ASSERT_TRUE (document.replaceWithText ("text"));
-    EXPECT_FALSE (openFileOrReveal (document));
-    EXPECT_EQ (desktop.waitForFirstRun(), juce::StringArray { document.getFullPathName() });
-}
-
 TEST_F (FinishedDownloads, AContentFileThatCanBeNeitherMovedNorCopiedIsAnError)
 {
     // A folder in the way at the target makes both the move and the copy fail, even for root.
@@ -207,20 +193,42 @@ TEST_F (FinishedDownloads, ALateCompletionLeavesANewerDownloadOfTheProductAlone)
     EXPECT_TRUE (xdgOpen.getRuns().isEmpty());
 }
 
-TEST_F (FinishedDownloads, ACompletionAfterTheSharedStateIsGoneTouchesNothing)
+TEST_F (FinishedDownloads, ACompletionAfterItsStateIsGoneTouchesNothing)
 {
     slowDownFiles (0, 1000);
-    auto product = startProductDownload ("VMGuide", "guide.pdf", 100000);
-    const auto download = getDownload (product);
-    const auto task = getTask (download);
-    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return task->progress > 0.0; }));
 
-    // The last holder lets go while the download runs: its completion comes after the state.
-    shared.reset();
-    velmarine_test::runMessageLoopFor (500);
+    // The last holder of the shared state lets go while the download runs: its completion comes
+    // after the state and the downloader.
+    {
+        auto product = startProductDownload ("VMGuide", "guide.pdf", 100000);
+        const auto download = getDownload (product);
+        const auto task = getTask (download);
+        ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return task->progress > 0.0; }));
 
-    EXPECT_FALSE (download.hasProperty (IDs::error));
-    EXPECT_EQ (download[IDs::status].toString(), "downloading");
+        shared.reset();
+        velmarine_test::runMessageLoopFor (500);
+
+        EXPECT_FALSE (download.hasProperty (IDs::error));
+        EXPECT_EQ (download[IDs::status].toString(), "downloading");
+    }
+
+    // A download state of its own goes while the downloader it used stays.
+    {
+        shared = makeSharedState();
+        auto state = std::make_unique<velmarine_utilities::DownloadsState> (settingsFile, products);
+        auto product = addProduct ("VMManual", "manual.pdf");
+        ASSERT_TRUE (downloadProduct (shared->downloader, *state, product).wasOk());
+        const auto download = getDownload (product);
+
+        state.reset();
+        services.clearFaults();
+        ASSERT_TRUE (waitForCompletion (product));
+
+        EXPECT_FALSE (download.hasProperty (IDs::error));
+        EXPECT_EQ (download[IDs::status].toString(), "downloading");
+        EXPECT_FALSE (isRecordedAsDownloaded (product));
+    }
+
     EXPECT_TRUE (xdgOpen.getRuns().isEmpty());
 }
 
@@ -239,36 +247,4 @@ TEST_F (FinishedDownloads, ACancelledDownloadsCompletionChangesNothing)
     EXPECT_FALSE (download.hasProperty (IDs::error));
     EXPECT_FALSE (getDownload (product).isValid());
     EXPECT_FALSE (isRecordedAsDownloaded (product));
-}
-
-TEST_F (FinishedDownloads, SilentInstallOpensTheInstallerForAManualInstallation)
-{
-    for (const bool opens : { true, false })
-    {
-        SCOPED_TRACE (opens ? "opened" : "not opened");
-        auto product = addProduct ("VMTool", "tool.exe");
-        juce::ValueTree download (IDs::DOWNLOAD);
-        product.appendChild (download, nullptr);
-        const auto installer = downloadFolder.getChildFile ("tool.exe");
-        ASSERT_TRUE (installer.replaceWithText ("installer"));
-
-        // Without any xdg-open on PATH the installer cannot be opened.
-        const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-
-        if (! opens)
-            setenv ("PATH", "/nonexistent", 1);
-
-        runInstallerSilentlyAsTask (shared->downloadsState, installer, product);
-        EXPECT_EQ (download[IDs::status].toString(), "installing");
-        EXPECT_TRUE (
-            velmarine_test::runMessageLoopUntil ([&] { return download[IDs::status] != juce::var ("installing"); }));
-        setenv ("PATH", path.toRawUTF8(), 1);
-
-        EXPECT_EQ (download[IDs::status].toString(), "error");
-        EXPECT_EQ (download[IDs::error].toString(),
-            opens ? "There was a problem installing this product automatically, please complete installation manually"
-                  : "There was a problem installing this product");
-        EXPECT_FALSE (isRecordedAsDownloaded (product));
-        products.removeChild (product, nullptr);
-    }
 }

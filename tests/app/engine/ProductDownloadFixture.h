@@ -4,6 +4,7 @@
 #include "state/DownloadStateAndDownloader.h"
 #include "state/Identifiers.h"
 #include "engine/ProductDownloads.h"
+#include "state/DownloadStatus.h"
 #include "state/SharedPtrWrapper.h"
 
 #include "services/LocalServices.h"

@@ -1,3 +1,4 @@
+#include "ApplicationInfo.h"
 #include "engine/DownloadFolders.h"
 #include "app/engine/ProductDownloadFixture.h"
 
@@ -138,7 +139,7 @@ TEST_F (ProductDownloads, SharedStateRecordsTheDownloadManagerAndDropsQueuedDown
 {
     auto product = addProduct ("DownloadManager", "manager.deb", 4096, "1.6.0");
     shared = makeSharedState();
-    EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, "1.5.3");
+    EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, ApplicationInfo::version);
 
     slowDownFiles (0, 100);
     startProductDownload ("VMStalled", "stalled.deb", 100000);
@@ -156,7 +157,7 @@ TEST_F (ProductDownloads, SharedStateRecordsTheDownloadManagerAndDropsQueuedDown
     velmarine_utilities::DownloadsState (settingsFile, products).setDownloadedVersion ("DownloadManager", "1.0.0");
     EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, "1.0.0");
     shared = makeSharedState();
-    EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, "1.5.3");
+    EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, ApplicationInfo::version);
 }
 
 // A folder the user may not write to: root may write anywhere, so the check runs as "nobody", in a

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using velmarine_services::Fault;
 using velmarine_services::LocalServices;
 using velmarine_services::Routes::thumbnailURL;
@@ -135,8 +137,6 @@ TEST (ProductImages, AStalledFetchEndsWithANullImage)
 TEST (ProductImages, CacheFilesStayInTheCacheFolderAndNeverShareANameByAccident)
 {
     const auto folder = getImageCacheFolder();
-    EXPECT_EQ (
-        folder, juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Velmarine Download Manager"));
     EXPECT_EQ (getImageCacheFile ("TidewaterReverb"), folder.getChildFile ("TidewaterReverb"));
     EXPECT_EQ (getImageCacheFile ("Tide-water_2.0"), folder.getChildFile ("Tide-water_2.0"));
     EXPECT_EQ (getImageCacheFile (""), juce::File());
@@ -180,12 +180,122 @@ TEST (ProductImages, CacheKeepsPicturesAndNeverWritesThroughALink)
     EXPECT_TRUE (loadImageFromCache ("DriftwoodDelay").isValid());
 }
 
+TEST (ProductImages, CacheIsTheUsersOwnNotTheSharedTemporaryFolder)
+{
+    // Another user of the machine made the shared folder first and planted a picture in it.
+    const auto shared
+        = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Velmarine Download Manager");
+    ASSERT_TRUE (shared.createDirectory());
+    juce::Image planted (juce::Image::RGB, 8, 8, true);
+    {
+        juce::FileOutputStream out (shared.getChildFile ("HarbourDrums"));
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (planted, out));
+    }
+
+    const auto folder = getImageCacheFolder();
+    EXPECT_FALSE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::tempDirectory)));
+    EXPECT_TRUE (folder.isAChildOf (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)));
+    EXPECT_FALSE (loadImageFromCache ("HarbourDrums").isValid());
+
+    folder.deleteRecursively();
+    ASSERT_TRUE (saveImageToCache ("HarbourDrums", juce::Image (juce::Image::RGB, 4, 4, true)));
+
+    struct stat info
+    {
+    };
+    ASSERT_EQ (stat (folder.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, (mode_t) S_IRWXU);
+    EXPECT_EQ (loadImageFromCache ("HarbourDrums").getWidth(), 4);
+    shared.deleteRecursively();
+}
+
 TEST (ProductImages, CacheFolderThatIsALinkIsNotUsed)
 {
     velmarine_test::ScopedTemporaryFolder elsewhere;
+    getImageCacheFolder().deleteRecursively();
+    getImageCacheFolder().getParentDirectory().createDirectory();
     ASSERT_TRUE (elsewhere.getFolder().createSymbolicLink (getImageCacheFolder(), true));
 
     juce::Image picture (juce::Image::RGB, 4, 4, true);
     EXPECT_FALSE (saveImageToCache ("TidewaterReverb", picture));
     EXPECT_EQ (elsewhere.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (getImageCacheFolder().deleteFile());
+}
+
+namespace
+{
+std::string encoded (juce::ImageFileFormat&& format, int width, int height)
+{
+    juce::MemoryOutputStream bytes;
+    format.writeImageToStream (juce::Image (juce::Image::RGB, width, height, true), bytes);
+    return std::string (static_cast<const char*> (bytes.getData()), bytes.getDataSize());
+}
+
+// A 1 x 1 GIF whose image descriptor declares the width given, whatever its header says.
+std::string gifWithImageWidth (int width)
+{
+    std::string gif ("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                     ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+        35);
+    gif[24] = (char) (width & 0xff);
+    gif[25] = (char) (width >> 8);
+    return gif;
+}
+} // namespace
+
+// A few bytes can declare enough pixels to take gigabytes once decoded: such pictures are refused
+// unread, as failed pictures, whether fetched or found in the cache.
+TEST (ProductImages, PicturesDeclaringTooManyPixelsAreRefusedBeforeDecoding)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        juce::Point<int> declared;
+    };
+
+    const auto largest = maximumImageSide;
+    const Case cases[] = {
+        { "PNG", *Fault::picture (64, 48).body, { 64, 48 } },
+        { "PNG at the largest size", *Fault::picture (largest, 1).body, { largest, 1 } },
+        { "wide PNG", *Fault::picture (largest + 1, 1).body, { largest + 1, 1 } },
+        { "tall PNG", *Fault::picture (1, 20000).body, { 1, 20000 } },
+        { "JPEG", encoded (juce::JPEGImageFormat(), 40, 30), { 40, 30 } },
+        { "wide JPEG", encoded (juce::JPEGImageFormat(), 20000, 1), { 20000, 1 } },
+        { "GIF", gifWithImageWidth (1), { 1, 1 } },
+        { "GIF whose image is wider than its screen", gifWithImageWidth (20000), { 20000, 1 } },
+    };
+
+    LocalServices services;
+    velmarine_utilities::TaskRunner runner ("Images");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto fits = c.declared.x <= largest && c.declared.y <= largest;
+
+        const auto declared = readDeclaredImageSize (c.bytes.data(), c.bytes.size());
+        ASSERT_TRUE (declared.has_value());
+        EXPECT_EQ (*declared, c.declared);
+
+        Fault picture;
+        picture.body = c.bytes;
+        services.setFault (velmarine_services::Routes::images, picture);
+        auto product = productWithThumbnail (thumbnailURL (services.getBaseURL(), "TidewaterReverb"));
+        auto delivery = std::make_shared<Delivery>();
+        const auto handle
+            = downloadImageFromURL (runner, product, [delivery] (juce::Image image) { delivery->add (image); });
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return delivery->count() > 0; }, 10000));
+        EXPECT_EQ (delivery->images[0].isValid(), fits);
+
+        const auto cached = getImageCacheFile ("Planted");
+        cached.getParentDirectory().createDirectory();
+        ASSERT_TRUE (cached.replaceWithData (c.bytes.data(), c.bytes.size()));
+        juce::ImageCache::releaseUnusedImages();
+        EXPECT_EQ (loadImageFromCache ("Planted").isValid(), fits);
+    }
+
+    for (const auto* notAPicture : { "", "\x89PNG\r\n\x1a\n", "\xff\xd8\xff\xe0", "GIF89a", "<html>picture</html>" })
+        EXPECT_FALSE (readDeclaredImageSize (notAPicture, std::strlen (notAPicture)).has_value()) << notAPicture;
 }

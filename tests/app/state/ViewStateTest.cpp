@@ -1,3 +1,5 @@
+#include "support/JucePrinters.h"
+
 #include "state/ViewState.h"
 #include "state/Identifiers.h"
 #include "state/SharedPtrWrapper.h"
@@ -28,21 +30,36 @@ TEST (ViewState, ProductListTypeReadsEachStoredValueAndFallsBackToAll)
     }
 }
 
-TEST (ViewState, StringListsRoundTripAndKeepQuotedBarsTogether)
+TEST (ViewState, StringListsSplitAtBarsOutsideQuotes)
 {
     const std::pair<juce::String, juce::StringArray> cases[] = {
         { "", {} },
         { "VMKeelEQ", { "VMKeelEQ" } },
         { "VMKeelEQ|QVRQuorelle", { "VMKeelEQ", "QVRQuorelle" } },
         { "a||b", { "a", "", "b" } },
-        { "\"Reverb|Delay\"|Synth", { "\"Reverb|Delay\"", "Synth" } },
+        { "Effects|", { "Effects", "" } },
+        { "\"Reverb|Delay\"|Synth", { "Reverb|Delay", "Synth" } },
     };
 
     for (const auto& [text, items] : cases)
-    {
         EXPECT_EQ (parseStringList (text), items) << text;
-        EXPECT_EQ (joinStringList (items), text);
-    }
+
+    EXPECT_EQ (joinStringList ({ "VMKeelEQ", "QVRQuorelle" }), "VMKeelEQ|QVRQuorelle");
+}
+
+TEST (ViewState, EveryItemReadsBackAsItWasWritten)
+{
+    const juce::StringArray lists[] = {
+        { "VMKeelEQ", "QVRQuorelle" },
+        { "a|b", "c" },
+        { "12\" Vinyl", "Effects" },
+        { "\"quoted\"", "x\"|\"y", "\"" },
+        { "" },
+        { "", "B" },
+    };
+
+    for (const auto& items : lists)
+        EXPECT_EQ (parseStringList (joinStringList (items)), items) << joinStringList (items);
 }
 
 TEST (ViewState, HiddenIdentifiersMatchWithLetterCase)

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DefaultLookAndFeel.h"
+#include "SecondStartChannel.h"
+
+/** The program: one instance at a time, one main window. It starts the download rules, installs
+    the application's look and feel, opens the window and queues its command line; a later start of
+    the program hands its command line over to this instance and ends. Message thread only. */
+class DownloadManagerApplication : public juce::JUCEApplication
+{
+public:
+    class MainWindow;
+
+    DownloadManagerApplication();
+    ~DownloadManagerApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    /** Deletes the window. In a start that found another instance running (the framework then
+        skips initialise), sends that instance this start's command line, or says on the standard
+        error stream that it could not. */
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    /** How long a later start waits for the running instance to take its command line. */
+    static constexpr int handOverTimeoutMs = 10000;
+
+private:
+    void handOverToRunningInstance();
+
+    std::unique_ptr<MainWindow> mainWindow;
+    DefaultLookAndFeel lookAndFeel;
+    std::unique_ptr<SecondStartChannel> laterStarts;
+    bool initialised = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadManagerApplication)
+};
+
+/** The main window: the desktop's own title bar, content 950 × 680, resizable by its border between
+    800 × 600 and 3200 × 2400, centred. Closing it quits the program. */
+class DownloadManagerApplication::MainWindow : public juce::DocumentWindow
+{
+public:
+    explicit MainWindow (const juce::String& title);
+    ~MainWindow() override;
+
+    void closeButtonPressed() override;
+
+    static constexpr int minimumWidth = 800, minimumHeight = 600, maximumWidth = 3200, maximumHeight = 2400;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
+};

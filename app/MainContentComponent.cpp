@@ -1,0 +1,124 @@
+#include "MainContentComponent.h"
+
+#include "CommandLineQueue.h"
+#include "OwnerPermissions.h"
+#include "panels/ProductsList.h"
+
+namespace
+{
+struct ProductNameOrder
+{
+    static int compareElements (const juce::ValueTree& first, const juce::ValueTree& second)
+    {
+        return compareProductNames (first, second);
+    }
+};
+} // namespace
+
+MainContentComponent::MainContentComponent()
+    : downloadManager (velmarine_utilities::DownloadManager::Mode::downloadsList, getSettingsFile(), {},
+        [this] { stateChanged(); }, {})
+{
+    const auto settingsFile = getSettingsFile();
+    makeWritableByOwner (settingsFile);
+    makeWritableByOwner (settingsFile.getParentDirectory());
+
+    addAndMakeVisible (downloadManager);
+    downloadManager.attemptLogin();
+    setSize (defaultWidth, defaultHeight);
+}
+
+MainContentComponent::~MainContentComponent() = default;
+
+juce::File MainContentComponent::getSettingsFile()
+{
+    return velmarine_utilities::GlobalSettings::getUserAppDataFile ("Velmarine", "VelmarineDownloads.xml");
+}
+
+void MainContentComponent::stateChanged()
+{
+    // The panel's status is not asked for here: its internet check would hold up the window.
+    const auto downloadsState = downloadManager.createDownloadsState();
+
+    if (container == nullptr && downloadsState != nullptr)
+    {
+        state = std::make_shared<DownloadStateAndDownloader> (*downloadsState);
+
+        ProductNameOrder order;
+        state->downloadsState.products.sort (order, nullptr, true);
+
+        container = std::make_unique<DownloadManagerContainer> (state, viewState);
+        addAndMakeVisible (*container);
+        CommandLineQueue::getInstance()->setTarget (state);
+    }
+    else
+    {
+        addAndMakeVisible (downloadManager);
+    }
+
+    resized();
+}
+
+bool MainContentComponent::hasActiveDownloads() const
+{
+    return state != nullptr && ! state->downloader.taskList.getTasks().empty();
+}
+
+void MainContentComponent::logOut (AfterLogOut then)
+{
+    if (container == nullptr)
+        return;
+
+    if (! hasActiveDownloads())
+    {
+        performLogOut (then);
+        return;
+    }
+
+    const auto options = juce::MessageBoxOptions()
+                             .withIconType (juce::MessageBoxIconType::QuestionIcon)
+                             .withTitle (stopDownloadsTitle)
+                             .withMessage (stopDownloadsMessage)
+                             .withButton (stopDownloadsButton)
+                             .withButton (keepDownloadingButton)
+                             .withAssociatedComponent (this);
+
+    juce::AlertWindow::showAsync (options,
+        [safeThis = juce::WeakReference<MainContentComponent> (this), then] (int result)
+        {
+            if (safeThis == nullptr || result != 1)
+                return;
+
+            for (const auto& task : safeThis->state->downloader.taskList.getTasks())
+                task->cancelled = true;
+
+            safeThis->performLogOut (then);
+        });
+}
+
+void MainContentComponent::performLogOut (AfterLogOut then)
+{
+    downloadManager.logout();
+    container.reset();
+
+    if (then == AfterLogOut::attemptLogin)
+        downloadManager.attemptLogin();
+}
+
+void MainContentComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+void MainContentComponent::resized()
+{
+    const auto r = getLocalBounds();
+
+    if (container != nullptr)
+    {
+        downloadManager.setVisible (false);
+        container->setBounds (r);
+    }
+
+    downloadManager.setBounds (r);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "panels/Download.h"
+
+/** The strip a product row shows while its product has a DOWNLOAD child: the status text, a thin
+    progress bar coloured by status, a cancel button and, once the transfer is complete, buttons
+    to open the file and to show it in the file manager. Made and owned by the product row;
+    message thread only. */
+class DownloadProgressComponent : public juce::Component
+{
+public:
+    explicit DownloadProgressComponent (const juce::ValueTree& download);
+    ~DownloadProgressComponent() override;
+
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    Download download;
+
+    juce::ProgressBar progressBar { download.progress };
+    velmarine_utilities::EmptyShapeButton cancelButton, openButton, revealButton;
+
+private:
+    velmarine_utilities::LambdaTimer timer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadProgressComponent)
+};

@@ -1,0 +1,215 @@
+#include "support/JucePrinters.h"
+
+#include "app/panels/ProductPanelsFixture.h"
+#include "panels/CategoriesPane.h"
+
+using velmarine_test::runMessageLoopFor;
+using velmarine_test::runMessageLoopUntil;
+
+namespace
+{
+std::array<int, 5> countsOf (LeftSidePanel& panel)
+{
+    std::array<int, 5> counts {};
+
+    for (int type = 0; type < 5; ++type)
+        counts[(size_t) type] = panel.getListTypeButton (type).getProperties()[IDs::count];
+
+    return counts;
+}
+
+int selectedListType (LeftSidePanel& panel)
+{
+    for (int type = 0; type < 5; ++type)
+        if (panel.getListTypeButton (type).getToggleState())
+            return type;
+
+    return -1;
+}
+
+juce::StringArray buttonTexts (LeftSidePanel::CategoriesPane& pane)
+{
+    juce::StringArray texts;
+
+    for (auto& button : pane.getButtons())
+        texts.add (button->getButtonText() + (button->getToggleState() ? "" : " (off)"));
+
+    return texts;
+}
+
+void clickWith (juce::Button& button, juce::ModifierKeys modifiers)
+{
+    juce::ModifierKeys::currentModifiers = modifiers;
+    button.triggerClick();
+    runMessageLoopFor (20);
+    juce::ModifierKeys::currentModifiers = {};
+}
+} // namespace
+
+class SidePanel : public ProductPanelsFixture
+{
+protected:
+    SidePanel()
+    {
+        addListedProducts ({
+            { "new", "New", "1.0", {}, {}, "Synths" },
+            { "current", "Current", "2.0", "2.0", {}, "Effects|Synths" },
+            { "update", "Update", "1.3", "1.2", {}, "" },
+            { "ignored", "Ignored", "3.1", "3.0", "3.1" },
+            { "hiddenUpdate", "Hidden Update", "1.1", "1.0", {}, "synths" },
+        });
+    }
+
+    std::unique_ptr<LeftSidePanel> makePanel()
+    {
+        auto panel = std::make_unique<LeftSidePanel> (shared->downloadsState, view);
+        panel->setSize (170, 640);
+        return panel;
+    }
+};
+
+TEST_F (SidePanel, CountsFollowVersionsAndTheHiddenListButNotSearchOrCategories)
+{
+    const std::pair<juce::String, std::array<int, 5>> cases[] = {
+        { "", { 5, 1, 3, 4, 0 } },
+        { "hiddenUpdate", { 4, 1, 2, 3, 1 } },
+        { "hiddenUpdate|new", { 3, 0, 2, 3, 2 } },
+        { "HIDDENUPDATE", { 5, 1, 3, 4, 0 } },
+    };
+
+    for (const auto& [hidden, counts] : cases)
+    {
+        view = juce::ValueTree (IDs::VIEW);
+        view.setProperty (IDs::hiddenProductIDs, hidden, nullptr);
+        view.setProperty (IDs::searchText, "nothing matches", nullptr);
+        view.setProperty (IDs::disabledCategories, "Synths|Effects|None|synths", nullptr);
+        auto panel = makePanel();
+        EXPECT_EQ (countsOf (*panel), counts) << hidden;
+    }
+}
+
+TEST_F (SidePanel, ListTypeButtonsFollowTheViewAndCountAgainOnEachAnnouncement)
+{
+    auto panel = makePanel();
+    EXPECT_EQ (selectedListType (*panel), 0);
+
+    view.setProperty (IDs::productListType, 3, nullptr);
+    EXPECT_EQ (selectedListType (*panel), 3);
+
+    // Counts change only when productListType is announced.
+    view.setProperty (IDs::hiddenProductIDs, "new", nullptr);
+    EXPECT_EQ (countsOf (*panel)[4], 0);
+    view.setProperty (IDs::productListType, 7, nullptr);
+    EXPECT_EQ (selectedListType (*panel), -1);
+    EXPECT_EQ (countsOf (*panel)[4], 1);
+
+    panel->getListTypeButton (2).triggerClick();
+    runMessageLoopFor (20);
+    EXPECT_EQ ((int) view[IDs::productListType], 2);
+    EXPECT_EQ (selectedListType (*panel), 2);
+
+    // The selected button again writes the same value: nothing is announced, nothing counted.
+    view.setProperty (IDs::hiddenProductIDs, "", nullptr);
+    panel->getListTypeButton (2).triggerClick();
+    runMessageLoopFor (20);
+    EXPECT_EQ (countsOf (*panel)[4], 1);
+
+    view.sendPropertyChangeMessage (IDs::productListType);
+    EXPECT_EQ (countsOf (*panel)[4], 0);
+}
+
+TEST_F (SidePanel, TheSearchBoxWritesEveryChangeAndStartsWithTheSearchInForce)
+{
+    view.setProperty (IDs::searchText, "alp", nullptr);
+    auto panel = makePanel();
+    auto& editor = panel->getSearchPane().getEditor();
+    EXPECT_EQ (editor.getText(), "alp");
+
+    juce::StringArray written;
+    velmarine_utilities::ValueChangedCallback watch (view.getPropertyAsValue (IDs::searchText, nullptr),
+        [&written] (juce::Value& value) { written.add (value.toString()); });
+
+    editor.clear();
+    runMessageLoopFor (20);
+    written.clear();
+
+    for (auto* key : { "a", "b", "c" })
+    {
+        editor.insertTextAtCaret (key);
+        runMessageLoopFor (20);
+    }
+
+    editor.selectAll();
+    editor.deleteBackwards (false);
+    runMessageLoopFor (20);
+    EXPECT_EQ (written, juce::StringArray ({ "a", "ab", "abc", "" }));
+}
+
+TEST_F (SidePanel, LayoutInTheDefaultWindow)
+{
+    auto panel = makePanel();
+    juce::Component* heading = panel->getChildComponent (0);
+
+    EXPECT_EQ (heading->getBounds(), juce::Rectangle<int> (18, 12, 134, 30));
+    EXPECT_EQ (panel->getListTypeButton (0).getBounds(), juce::Rectangle<int> (18, 42, 134, 30));
+    EXPECT_EQ (panel->getListTypeButton (4).getBounds(), juce::Rectangle<int> (18, 162, 134, 30));
+    EXPECT_EQ (panel->getSearchPane().getBounds(), juce::Rectangle<int> (18, 204, 134, 58));
+    EXPECT_EQ (panel->getSearchPane().getEditor().getBounds(), juce::Rectangle<int> (0, 30, 134, 24));
+    EXPECT_EQ (panel->getCategoriesPane().getBounds(), juce::Rectangle<int> (18, 274, 134, 354));
+    EXPECT_EQ (panel->getCategoriesPane().getButtons()[1]->getBounds(), juce::Rectangle<int> (0, 60, 134, 30));
+}
+
+TEST_F (SidePanel, CategoriesComeFromTheProductsWithNoneForProductsWithout)
+{
+    addListedProduct ({ "tail", "Tail", "1.0", {}, {}, "Tools|" });
+    addListedProduct ({ "named", "Named", "1.0", {}, {}, "None" });
+    addListedProduct ({ "quoted", "Quoted", "1.0", {}, {}, "\"12\"\" Vinyl|Tape\"" });
+    auto panel = makePanel();
+
+    EXPECT_EQ (buttonTexts (panel->getCategoriesPane()),
+        juce::StringArray ({ "", "12\" Vinyl|Tape", "Effects", "None", "Synths", "Tools", "synths" }));
+}
+
+TEST_F (SidePanel, CategoryClicksSwitchOneOrShowOneAlone)
+{
+    struct Click
+    {
+        juce::String category;
+        bool withModifier;
+        juce::var disabledAfter;
+        juce::StringArray buttonsAfter;
+    };
+
+    const Click clicks[] = {
+        { "Effects", false, "Unknown|Effects", { "Effects (off)", "None", "Synths", "synths" } },
+        { "Effects", false, "Unknown", { "Effects", "None", "Synths", "synths" } },
+        { "None", true, "Effects|Synths|synths", { "Effects (off)", "None", "Synths (off)", "synths (off)" } },
+        { "None", true, "", { "Effects", "None", "Synths", "synths" } },
+        { "synths", false, "synths", { "Effects", "None", "Synths", "synths (off)" } },
+        { "synths", true, "Effects|None|Synths", { "Effects (off)", "None (off)", "Synths (off)", "synths" } },
+        { "Synths", true, "Effects|None|synths", { "Effects (off)", "None (off)", "Synths", "synths (off)" } },
+    };
+
+    view.setProperty (IDs::disabledCategories, "Unknown", nullptr);
+    auto panel = makePanel();
+    auto& pane = panel->getCategoriesPane();
+    auto list = makeList();
+
+    for (const auto& click : clicks)
+    {
+        auto& button = **std::find_if (pane.getButtons().begin(), pane.getButtons().end(),
+            [&] (auto& b) { return b->getButtonText() == click.category; });
+        clickWith (button, click.withModifier ? juce::ModifierKeys::shiftModifier : 0);
+
+        const auto description = click.category + (click.withModifier ? " with shift" : "");
+        EXPECT_EQ (view[IDs::disabledCategories].toString(), click.disabledAfter.toString()) << description;
+        EXPECT_EQ (buttonTexts (pane), click.buttonsAfter) << description;
+    }
+
+    // Ctrl and alt serve as shift does.
+    clickWith (**pane.getButtons().begin(), juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (view[IDs::disabledCategories].toString(), "None|Synths|synths");
+    clickWith (**pane.getButtons().begin(), juce::ModifierKeys::altModifier);
+    EXPECT_EQ (view[IDs::disabledCategories].toString(), "");
+    EXPECT_EQ (listedIDs (*list).size(), 5);
+}

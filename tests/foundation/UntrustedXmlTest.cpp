@@ -1,0 +1,35 @@
+#include "support/JucePrinters.h"
+
+#include <gtest/gtest.h>
+
+using velmarine_utilities::parseUntrustedXml;
+
+namespace
+{
+TEST (UntrustedXml, DocumentsDeclaringADocumentTypeAreRefusedUnparsed)
+{
+    struct Case
+    {
+        const char* text;
+        bool parsed;
+    };
+
+    const Case cases[] = {
+        { R"(<TOKEN token="abc"/>)", true },
+        { R"(<?xml version="1.0" encoding="UTF-8"?><STATUS status="true"/>)", true },
+        { R"(<PRODUCTS><PRODUCT id="a" name="DOCTYPE"/></PRODUCTS>)", true },
+        { "not XML", false },
+        { R"(<!DOCTYPE TOKEN [<!ENTITY t "stolen">]><TOKEN token="&t;"/>)", false },
+        { R"(<?xml version="1.0"?>  <!DOCTYPE TOKEN SYSTEM "file:///etc/passwd"><TOKEN/>)", false },
+        { R"(<!doctype token><TOKEN/>)", false },
+        // Two levels of ten references: enough to crash the parser or keep it busy for minutes.
+        { R"(<!DOCTYPE T [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]><T v="&b;"/>)", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        EXPECT_EQ (parseUntrustedXml (c.text) != nullptr, c.parsed);
+    }
+}
+} // namespace
