@@ -22,3 +22,4 @@
 #include "plugin_ui/FavouritesList.cpp"
 #include "plugin_ui/TransientDetector.cpp"
 #include "plugin_ui/JunoLookAndFeel.cpp"
+#include "plugin_ui/MoogLookAndFeel.cpp"

@@ -15,6 +15,7 @@ const std::vector<GallerySkin>& getGallerySkins()
     static const std::vector<GallerySkin> skins {
         makeEntry<velmarine_utilities::BigRedLookAndFeel> ("BigRed"),
         makeEntry<velmarine_utilities::JunoLookAndFeel> ("Juno"),
+        makeEntry<velmarine_utilities::MoogLookAndFeel> ("Moog"),
         makeEntry<velmarine_utilities::BassLookAndFeel> ("Bass"),
         makeEntry<velmarine_utilities::Bass2LookAndFeel> ("Bass2"),
         makeEntry<velmarine_utilities::Bass3LookAndFeel> ("Bass3"),

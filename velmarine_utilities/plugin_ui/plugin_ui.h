@@ -21,3 +21,4 @@
 #include "FavouritesList.h"
 #include "TransientDetector.h"
 #include "JunoLookAndFeel.h"
+#include "MoogLookAndFeel.h"
