@@ -5,12 +5,6 @@ namespace
 constexpr int clearIconCodePoint = 0xf057;
 constexpr int clearButtonBorder = 4;
 constexpr float clearButtonAlpha = 0.8f;
-
-/** Black on light colours, white on dark ones, as the eye sees brightness. */
-juce::Colour getColourStandingOutAgainst (juce::Colour background)
-{
-    return background.getPerceivedBrightness() >= 0.6f ? juce::Colours::black : juce::Colours::white;
-}
 } // namespace
 
 PresetBrowser::FilterComponent::FilterComponent (PresetBrowser& ownerToTell, PresetBrowser::Filter& filterToShow)
@@ -26,7 +20,7 @@ PresetBrowser::FilterComponent::FilterComponent (PresetBrowser& ownerToTell, Pre
     addAndMakeVisible (list);
 
     clearButton.setBorderSize (clearButtonBorder);
-    setClearButtonColour (getColourStandingOutAgainst (filter.colour).withAlpha (clearButtonAlpha));
+    setClearButtonColour (getContrastingColour (filter.colour, clearButtonAlpha));
     addAndMakeVisible (clearButton);
     clearButton.onClick = [this] { list.deselectAllRows(); };
 }
