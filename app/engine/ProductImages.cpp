@@ -174,6 +174,11 @@ juce::Image decodeProductImage (const void* data, size_t size)
     if (! declared.has_value() || declared->x > maximumImageSide || declared->y > maximumImageSide)
         return {};
 
+    // The framework's GIF decoder indexes outside its tables on some files; product pictures are
+    // PNG or JPEG, so a GIF shows the placeholder.
+    if (size >= 3 && std::memcmp (data, "GIF", 3) == 0)
+        return {};
+
     return juce::ImageFileFormat::loadFrom (data, size);
 }
 

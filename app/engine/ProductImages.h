@@ -37,8 +37,8 @@ inline constexpr int maximumImageSide = 4096;
     decodes) declares in its header; nothing for other data or a header cut short. */
 std::optional<juce::Point<int>> readDeclaredImageSize (const void* data, size_t size);
 
-/** The decoded picture; a null image when it is not a picture or declares a side longer than
-    maximumImageSide. */
+/** The decoded PNG or JPEG picture; a null image when it is no such picture or declares a side
+    longer than maximumImageSide. */
 juce::Image decodeProductImage (const void* data, size_t size);
 
 /** The folder of cached product pictures: "Velmarine/Product Images" in the user's

@@ -35,9 +35,14 @@ TEST (MainWindow, OpensCentredAtTheContentSizeWithinItsLimits)
     EXPECT_NEAR (window.getBounds().getCentreY(), display.getCentreY(), 1);
 
     // A size the customer drags to is kept within the limits.
+    // The limits hold for the window with its native frame, once the window manager has told its size.
+    auto* peer = window.getPeer();
+    ASSERT_NE (peer, nullptr);
+    velmarine_test::runMessageLoopUntil ([peer] { return peer->getFrameSize().getTopAndBottom() > 0; }, 3000);
     window.setBoundsConstrained (window.getBounds().withSize (500, 400));
-    EXPECT_EQ (window.getWidth(), 800);
-    EXPECT_EQ (window.getHeight(), 600);
+    const auto frame = peer->getFrameSize();
+    EXPECT_EQ (window.getWidth() + frame.getLeftAndRight(), 800);
+    EXPECT_EQ (window.getHeight() + frame.getTopAndBottom(), 600);
     window.setBoundsConstrained (window.getBounds().withSize (4000, 3000));
     EXPECT_LE (window.getWidth(), 3200);
     EXPECT_LE (window.getHeight(), 2400);

@@ -272,7 +272,9 @@ TEST (ProductImages, PicturesDeclaringTooManyPixelsAreRefusedBeforeDecoding)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        const auto fits = c.declared.x <= largest && c.declared.y <= largest;
+        // GIFs are never decoded: the framework's GIF decoder reads outside its tables on some.
+        const auto isGIF = c.bytes.rfind ("GIF", 0) == 0;
+        const auto fits = c.declared.x <= largest && c.declared.y <= largest && ! isGIF;
 
         const auto declared = readDeclaredImageSize (c.bytes.data(), c.bytes.size());
         ASSERT_TRUE (declared.has_value());
