@@ -77,16 +77,8 @@ TEST (SkinGallery, EverySkinDrawsSlidersWithDegenerateValues)
         { "center that is not a number", 0.0, 0.3f, 1.2f * pi, 2.8f * pi, "nan" },
     };
 
-    // These skins still build knob paths from a position or angles that are not numbers (framework
-    // assertions in juce_Path.cpp); remove a name here once its skin limits them.
-    const juce::StringArray notYetGuarded { "Bass", "Bass2", "Bass3", "Digital", "DDBass", "DDBassFire",
-        "DDBassFireAndWhite", "DDBassRed" };
-
     for (const auto& skin : velmarine_gallery::getGallerySkins())
     {
-        if (notYetGuarded.contains (skin.name))
-            continue;
-
         const auto lookAndFeel = skin.create();
         auto& methods = dynamic_cast<juce::Slider::LookAndFeelMethods&> (*lookAndFeel);
 
