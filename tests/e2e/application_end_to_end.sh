@@ -109,7 +109,9 @@ install_first_found() {
     click 84 285
     xdotool key ctrl+a
     xdotool type --delay 10 "$1"
-    sleep 0.5
+    # Every keystroke rebuilds the list; a slow build (a sanitizer's) needs the time to catch up
+    # before the first row is the product searched for.
+    sleep 2.5
     click 712 109
 }
 
