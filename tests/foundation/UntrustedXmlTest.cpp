@@ -24,6 +24,11 @@ TEST (UntrustedXml, DocumentsDeclaringADocumentTypeAreRefusedUnparsed)
         { R"(<!doctype token><TOKEN/>)", false },
         // Two levels of ten references: enough to crash the parser or keep it busy for minutes.
         { R"(<!DOCTYPE T [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]><T v="&b;"/>)", false },
+        // A processing instruction followed by text inside an element keeps the parser looping for
+        // ever; found by fuzzing the account's answers.
+        { "<E><?x?>a</E>", false },
+        { "<E<?<???\x08>>>>>>>~>>><???>>>>>\x08>>", false },
+        { "  <?xml version=\"1.0\"?>\r\n<SETTINGS/>", true },
     };
 
     for (const auto& c : cases)

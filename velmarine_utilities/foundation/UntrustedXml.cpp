@@ -12,6 +12,15 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
             && strncasecmp (bytes.data() + at + 2, keyword.data(), keyword.size()) == 0)
             return {};
 
+    // A processing instruction inside an element, followed by text, sends the framework's parser
+    // round one loop for ever. Our documents hold none but the XML declaration at their start.
+    const auto start = bytes.find_first_not_of (" \t\r\n");
+    const auto declarationEnd
+        = start != std::string_view::npos && bytes.compare (start, 5, "<?xml") == 0 ? bytes.find ("?>", start) : start;
+
+    if (declarationEnd != std::string_view::npos && bytes.find ("<?", declarationEnd) != std::string_view::npos)
+        return {};
+
     return juce::parseXML (text);
 }
 } // namespace velmarine_utilities
