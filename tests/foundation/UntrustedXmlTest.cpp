@@ -1,33 +1,12 @@
 #include "support/JucePrinters.h"
+#include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <chrono>
-#include <future>
-#include <optional>
-#include <thread>
 
 using velmarine_utilities::parseUntrustedXml;
 
 namespace
 {
-/** Whether the text parses, asked on a thread of its own with a generous deadline: the framework's
-    parser loops for ever on some documents, and one that slips through again must fail the test
-    rather than hang the run. Nothing when the deadline passes (the parse is left to run until the
-    test process ends). */
-std::optional<bool> parsesWithinDeadline (const char* text)
-{
-    auto outcome = std::make_shared<std::promise<bool>>();
-    auto parsed = outcome->get_future();
-    std::thread ([outcome, copy = juce::String (text)] { outcome->set_value (parseUntrustedXml (copy) != nullptr); })
-        .detach();
-
-    if (parsed.wait_for (std::chrono::seconds (10)) != std::future_status::ready)
-        return std::nullopt;
-
-    return parsed.get();
-}
-
 TEST (UntrustedXml, DocumentsDeclaringADocumentTypeAreRefusedUnparsed)
 {
     struct Case
@@ -56,7 +35,10 @@ TEST (UntrustedXml, DocumentsDeclaringADocumentTypeAreRefusedUnparsed)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.text);
-        EXPECT_EQ (parsesWithinDeadline (c.text), std::optional<bool> (c.parsed));
+        // The parser has looped for ever on such documents: a regression must fail, not hang.
+        const auto parsed = velmarine_test::callWithDeadline (
+            [text = juce::String (c.text)] { return parseUntrustedXml (text) != nullptr; });
+        EXPECT_EQ (parsed, std::optional<bool> (c.parsed));
     }
 }
 } // namespace

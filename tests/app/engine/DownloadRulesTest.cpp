@@ -150,11 +150,16 @@ TEST (DownloadRules, ServedRulesReplaceTheKeysTheyName)
 // The framework's JSON reader overflows on such numbers; rules never hold one.
 TEST (DownloadRules, ADocumentWithANumberTooLongToReadIsRefusedWhole)
 {
-    DownloadBehaviour rules;
-    rules.setRules (R"({ "run": "deb", "version": 55555555555555555555 })");
-    EXPECT_FALSE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")));
+    // Nineteen digits can exceed the largest 64-bit integer already; eighteen never do.
+    for (const auto* number : { "55555555555555555555", "9999999999999999999" })
+    {
+        DownloadBehaviour rules;
+        rules.setRules (juce::String (R"({ "run": "deb", "version": )") + number + " }");
+        EXPECT_FALSE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb"))) << number;
+    }
 
-    rules.setRules (R"({ "run": "deb", "version": 555555555555555555 })");
+    DownloadBehaviour rules;
+    rules.setRules (R"({ "run": "deb", "version": 999999999999999999 })");
     EXPECT_TRUE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")));
 }
 
