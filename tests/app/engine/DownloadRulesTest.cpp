@@ -150,17 +150,26 @@ TEST (DownloadRules, ServedRulesReplaceTheKeysTheyName)
 // The framework's JSON reader overflows on such numbers; rules never hold one.
 TEST (DownloadRules, ADocumentWithANumberTooLongToReadIsRefusedWhole)
 {
-    // Nineteen digits can exceed the largest 64-bit integer already; eighteen never do.
-    for (const auto* number : { "55555555555555555555", "9999999999999999999" })
+    const std::pair<const char*, bool> cases[] = {
+        { "55555555555555555555", false },
+        { "555555555555555555", true },
+        // Nineteen digits can exceed the largest 64-bit integer already; eighteen never do.
+        { "9999999999999999999", false },
+        { "999999999999999999", true },
+        // The exponent of a number found by fuzzing.
+        { "555e55555555555", false },
+        { "5e-55555555555", false },
+        { "5E+0000000005555555555", false },
+        { "5.5e555555555", true },
+    };
+
+    for (const auto& [number, applied] : cases)
     {
         DownloadBehaviour rules;
         rules.setRules (juce::String (R"({ "run": "deb", "version": )") + number + " }");
-        EXPECT_FALSE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb"))) << number;
+        EXPECT_EQ (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")), applied)
+            << number;
     }
-
-    DownloadBehaviour rules;
-    rules.setRules (R"({ "run": "deb", "version": 999999999999999999 })");
-    EXPECT_TRUE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")));
 }
 
 TEST (DownloadRules, FileNamesMatchListsIgnoringCaseButMoveKeysExactly)
