@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using velmarine_utilities::maximumUntrustedValueTreeNesting;
+using velmarine_utilities::maximumUntrustedNesting;
 using velmarine_utilities::readUntrustedValueTree;
 
 namespace
@@ -65,7 +65,7 @@ juce::MemoryBlock bytes (std::initializer_list<int> values)
 
 TEST (UntrustedValueTree, SavedTreesReadBackAsTheFrameworkReadsThem)
 {
-    for (const auto& tree : { makeLibrary(), makeChain (maximumUntrustedValueTreeNesting + 1), juce::ValueTree ("E") })
+    for (const auto& tree : { makeLibrary(), makeChain (maximumUntrustedNesting + 1), juce::ValueTree ("E") })
     {
         const auto saved = serialise (tree);
         const auto read = readBlock (saved);
@@ -81,12 +81,12 @@ TEST (UntrustedValueTree, SavedTreesReadBackAsTheFrameworkReadsThem)
 // thousands of millions of rounds, overflow an integer or keep text that is no UTF-8.
 TEST (UntrustedValueTree, DataTheFrameworkCannotReadSafelyIsRefusedWhole)
 {
-    const auto deepest = serialise (makeChain (maximumUntrustedValueTreeNesting + 2));
+    const auto deepest = serialise (makeChain (maximumUntrustedNesting + 2));
     juce::MemoryBlock deepArray;
     {
         juce::var array;
 
-        for (int i = 0; i < maximumUntrustedValueTreeNesting + 1; ++i)
+        for (int i = 0; i < maximumUntrustedNesting + 1; ++i)
             array = juce::Array<juce::var> { array };
 
         deepArray = serialise (juce::ValueTree ("T", { { "a", array } }));

@@ -48,3 +48,41 @@ TEST (UntrustedXml, DocumentsDeclaringADocumentTypeAreRefusedUnparsed)
     }
 }
 } // namespace
+
+namespace
+{
+juce::String nested (const juce::String& open, const juce::String& close, int levels)
+{
+    return juce::String::repeatedString (open, levels) + juce::String::repeatedString (close, levels);
+}
+
+// The parser calls itself once for every level and runs out of stack on a few tens of kilobytes;
+// the depth is counted as the parser reads the document, whatever hides a tag from a plain search.
+TEST (UntrustedXml, DocumentsNestedTooDeepAreRefusedUnparsed)
+{
+    using velmarine_utilities::maximumUntrustedNesting;
+    const auto limit = maximumUntrustedNesting;
+
+    const std::pair<juce::String, bool> cases[] = {
+        { nested ("<a>", "</a>", limit), true },
+        { nested ("<a>", "</a>", limit + 1), false },
+        { juce::String::repeatedString ("<a>", 20000), false },
+        { "<r>" + juce::String::repeatedString ("<a/>", 20000) + "</r>", true },
+        { "<r>" + juce::String::repeatedString ("<a b='1'></a>", 2000) + "</r>", true },
+        { nested (R"(<a x=">" y='/>'>)", "</a>", limit + 1), false },
+        { nested (R"(<a x="</a>">)", "</a>", limit + 1), false },
+        { nested ("<a><!-- </a> -->", "</a>", limit + 1), false },
+        { nested ("<a><![CDATA[</a>]]>", "</a>", limit + 1), false },
+        { nested ("< a >", "</a>", limit + 1), false },
+        { nested ("<a>text &amp; &lt;/a&gt; ", "</a>", limit + 1), false },
+        { R"(<a x="<b><b><b>"/>)", true },
+        // An entity the parser does not know runs its reading on to the next semicolon.
+        { R"(<a x="&nbsp"><a><a>;"/>)", false },
+        { "<T>&nbsp;</T>", false },
+        { R"(<T a="&AMP;&quot;&apos;&gt;">&lt;&#x41;</T>)", true },
+    };
+
+    for (const auto& [text, parsed] : cases)
+        EXPECT_EQ (parseUntrustedXml (text) != nullptr, parsed) << text.substring (0, 80);
+}
+} // namespace

@@ -116,7 +116,7 @@ private:
             {
                 int numElements = 0;
 
-                if (! readCompressedInt (numElements) || depth >= maximumUntrustedValueTreeNesting
+                if (! readCompressedInt (numElements) || depth >= maximumUntrustedNesting
                     || (size_t) juce::jmax (0, numElements) > left())
                     return false;
 
@@ -163,7 +163,7 @@ private:
         if (! readCompressedInt (numChildren) || (size_t) juce::jmax (0, numChildren) > left() / smallestTree)
             return Tree::refused;
 
-        if (numChildren > 0 && depth >= maximumUntrustedValueTreeNesting)
+        if (numChildren > 0 && depth >= maximumUntrustedNesting)
             return Tree::refused;
 
         for (int i = 0; i < numChildren; ++i)

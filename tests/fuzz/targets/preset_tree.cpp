@@ -99,13 +99,36 @@ juce::MemoryBlock serialise (const juce::ValueTree& tree)
     return out.getMemoryBlock();
 }
 
+/** How many levels of elements the document has, counted without recursion. */
+int depthOf (const juce::XmlElement& root)
+{
+    std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
+    int deepest = 0;
+
+    while (! pending.empty())
+    {
+        const auto [element, depth] = pending.back();
+        pending.pop_back();
+        deepest = juce::jmax (deepest, depth);
+
+        for (auto* child : element->getChildIterator())
+            pending.emplace_back (child, depth + 1);
+    }
+
+    return deepest;
+}
+
 /** The trees as a plug-in reads a saved library: the XML text, and the binary format. */
 std::vector<juce::ValueTree> readTrees (const uint8_t* data, size_t size)
 {
     std::vector<juce::ValueTree> trees;
 
     if (const auto xml = velmarine_utilities::parseUntrustedXml (velmarine_fuzz::toText (data, size)))
+    {
+        // Whatever the parser takes in nests no deeper than the limit that keeps it on the stack.
+        VELMARINE_FUZZ_CHECK (depthOf (*xml) <= velmarine_utilities::maximumUntrustedNesting);
         trees.push_back (juce::ValueTree::fromXml (*xml));
+    }
 
     if (const auto tree = velmarine_utilities::readUntrustedValueTree (data, size); tree.isValid())
     {
