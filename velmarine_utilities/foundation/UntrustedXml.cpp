@@ -18,16 +18,8 @@ public:
 
     bool nestsWithin (int maximumDepth)
     {
+        // The declaration is skipped with the white space, as the parser skips it.
         skipWhitespace();
-
-        // The declaration, as the parser's header reading skips it.
-        if (p.compareUpTo (juce::CharPointer_ASCII ("<?xml"), 5) == 0)
-        {
-            if (! skipPast ("?>"))
-                return true;
-
-            skipWhitespace();
-        }
 
         if (*p != '<' || readStartTag() != Tag::opened)
             return ! unknownReference;
