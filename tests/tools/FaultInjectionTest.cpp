@@ -59,8 +59,6 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
 {
     LocalServices services;
     const auto url = services.getFileURL ("fault.bin", fileSize);
-    const auto atOtherHost
-        = services.getOtherHostBaseURL() + url.toString (true).substring (services.getBaseURL().length());
     const auto& bomb = Fault::getGzipBomb();
 
     const FaultCase cases[] = {
@@ -170,7 +168,7 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
             make (
                 [&] (auto& f)
                 {
-                    f = Fault::redirect (atOtherHost.toStdString(), 307);
+                    f = Fault::redirect (services.getOtherHostBaseURL().toStdString(), 307);
                     f.times = 1;
                 }),
             false,

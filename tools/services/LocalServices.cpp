@@ -250,10 +250,10 @@ struct LocalServices::Server
         if (fault.delayMs > 0)
             waitUntil (std::chrono::steady_clock::now() + std::chrono::milliseconds (fault.delayMs));
 
-        response.status = fault.status != 0 ? fault.status : fault.location.has_value() ? 302 : status;
+        response.status = fault.status != 0 ? fault.status : fault.redirectBase.has_value() ? 302 : status;
 
-        if (fault.location.has_value())
-            response.set_header ("Location", fault.location->empty() ? request.target : *fault.location);
+        if (fault.redirectBase.has_value())
+            response.set_header ("Location", *fault.redirectBase + request.target);
 
         addPaddingHeaders (response, fault);
 
@@ -534,10 +534,10 @@ Fault Fault::picture (int width, int height)
     return fault;
 }
 
-Fault Fault::redirect (const std::string& toAddress, int status)
+Fault Fault::redirect (const std::string& toBaseURL, int status)
 {
     Fault fault;
-    fault.location = toAddress;
+    fault.redirectBase = toBaseURL;
     fault.status = status;
     return fault;
 }

@@ -30,10 +30,10 @@ struct Fault
     bool endless = false; // the body starts again at its end, for ever; its length is never announced
     int dripIntervalMs = 0; // one byte of the body per interval; 0 for full speed
 
-    /** A redirect: the answer carries a Location header with this address (its status is 302
-        unless status says otherwise). An empty text names the request's own address, so that a
-        client that follows goes round in a loop. */
-    std::optional<std::string> location;
+    /** A redirect: the answer carries a Location header naming the request's own path and query
+        under this base URL (its status is 302 unless status says otherwise). An empty base names
+        the very address that was asked, so that a client that follows goes round in a loop. */
+    std::optional<std::string> redirectBase;
 
     /** Header lines of padding ahead of the body, each of this many bytes, none of them about the
         body: a client has to read past them all to reach it. */
@@ -72,8 +72,8 @@ struct Fault
     /** A PNG picture of that many pixels in place of the route's answer; it compresses to little. */
     static Fault picture (int width, int height);
 
-    /** A redirect to that address; an empty text for a loop back to the same address. */
-    static Fault redirect (const std::string& toAddress, int status = 302);
+    /** A redirect to the same path under another base URL; an empty base for a loop. */
+    static Fault redirect (const std::string& toBaseURL, int status = 302);
 
     /** About totalBytes of header lines of lineBytes each ahead of the route's answer. */
     static Fault hugeHeaders (juce::int64 totalBytes, int lineBytes);
