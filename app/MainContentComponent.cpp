@@ -2,6 +2,7 @@
 
 #include "CommandLineQueue.h"
 #include "OwnerPermissions.h"
+#include "StartupTrace.h"
 #include "panels/ProductsList.h"
 
 namespace
@@ -108,6 +109,7 @@ void MainContentComponent::performLogOut (AfterLogOut then)
 void MainContentComponent::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
+    StartupTrace::mark (StartupTrace::windowPainted);
 }
 
 void MainContentComponent::resized()

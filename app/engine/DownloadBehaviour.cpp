@@ -59,18 +59,32 @@ DownloadBehaviour& DownloadBehaviour::getInstance()
 
 namespace
 {
-// The framework's JSON reader overflows a 64-bit integer on a number of more than 18 digits (that
-// is undefined behaviour); rules never hold such a number, so a document that does is refused.
+// The framework's JSON reader overflows a 64-bit integer on a number of more than 18 digits, and an
+// int on an exponent of more than 9 (both undefined behaviour); rules never hold such a number, so a
+// document that does is refused.
 bool holdsOverlongNumber (const juce::String& text)
 {
     int digitsInARow = 0;
+    bool inExponent = false;
+    juce::juce_wchar previous = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
-        digitsInARow = juce::CharacterFunctions::isDigit (p.getAndAdvance()) ? digitsInARow + 1 : 0;
+        const auto c = p.getAndAdvance();
 
-        if (digitsInARow > 18)
-            return true;
+        if (juce::CharacterFunctions::isDigit (c))
+        {
+            if (++digitsInARow > (inExponent ? 9 : 18))
+                return true;
+        }
+        else
+        {
+            const auto signAfterMark = (c == '+' || c == '-') && (previous == 'e' || previous == 'E');
+            inExponent = c == 'e' || c == 'E' || (signAfterMark && inExponent);
+            digitsInARow = 0;
+        }
+
+        previous = c;
     }
 
     return false;

@@ -1,5 +1,6 @@
 #include "panels/ProductsList.h"
 
+#include "StartupTrace.h"
 #include "engine/ProductDownloads.h"
 #include "panels/ProductItemComponent.h"
 #include "state/Identifiers.h"
@@ -262,6 +263,8 @@ std::unique_ptr<juce::Component> ProductsList::DownloadItem::createItemComponent
 
 void ProductsList::DownloadItem::paintItem (juce::Graphics& g, int width, int height)
 {
+    StartupTrace::mark (StartupTrace::productsListed);
+
     if (auto* view = getOwnerView(); view != nullptr && getRowNumberInTree() % 2 == 0)
     {
         g.setColour (view->findColour (juce::SidePanel::backgroundColour));

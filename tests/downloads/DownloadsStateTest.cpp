@@ -136,6 +136,10 @@ TEST_F (DownloadsStateTest, ProductHelpersReadTheirProperties)
     EXPECT_EQ (DownloadsState::getSizeInBytes (product), juce::int64 (3000000) * 1024);
     EXPECT_EQ (DownloadsState::getSizeInBytes (juce::ValueTree ("PRODUCT")), -1);
 
+    // Found by fuzzing the product list: the bytes' count overflowed.
+    for (const auto* size : { "9000888888888888888888888", "9007199254740992", "-5" })
+        EXPECT_EQ (DownloadsState::getSizeInBytes (juce::ValueTree ("PRODUCT", { { IDs::sizeKB, size } })), -1) << size;
+
     EXPECT_FALSE (DownloadsState::getDownloadURL (product).isWellFormed());
     product.setProperty (IDs::linuxURL, "https://x/a b.tar", nullptr);
     EXPECT_EQ (DownloadsState::getDownloadURL (product).toString (true), "https://x/a%20b.tar");

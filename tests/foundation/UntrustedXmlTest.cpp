@@ -29,6 +29,12 @@ TEST (UntrustedXml, DocumentsDeclaringADocumentTypeAreRefusedUnparsed)
         { "<E><?x?>a</E>", false },
         { "<E<?<???\x08>>>>>>>~>>><???>>>>>\x08>>", false },
         { "  <?xml version=\"1.0\"?>\r\n<SETTINGS/>", true },
+        // The parser reads past the end of a text ending inside a character reference; found by
+        // fuzzing the account's answers.
+        { "<T>&#x4", false },
+        { "<T v=\"&#x", false },
+        { "<T>&#65</T>", false },
+        { R"(<T v="&#x41;&#65;">&amp;&#X4a;</T>)", true },
     };
 
     for (const auto& c : cases)

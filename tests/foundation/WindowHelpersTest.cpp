@@ -55,3 +55,22 @@ TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
     logo.kill();
     logo.waitForProcessToFinish (5000);
 }
+
+TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfTheFrameworksOwnWindow)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+
+    // The framework writes its titles as UTF-8, which the tool's search by name never finds.
+    juce::DocumentWindow window ("Velmarine Download Manager v1.5.3", juce::Colours::black, 0, true);
+    window.setBounds (0, 0, 200, 100);
+    window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    const auto id = "0x" + juce::String::toHexString ((juce::pointer_sized_int) window.getPeer()->getNativeHandle());
+
+    updateXWindowClass (window, "Velmarine Download Manager");
+
+    const auto readClass = [&] { return runChildProcess (juce::StringArray { "xprop", "-id", id, "WM_CLASS" }, 5000); };
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return readClass().contains ("\"Velmarine Download Manager\""); }, 10000))
+        << readClass();
+}

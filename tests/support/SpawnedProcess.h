@@ -55,6 +55,8 @@ public:
 
     bool isRunning() const noexcept { return pid > 0 && ! reaped; }
 
+    pid_t getProcessID() const noexcept { return pid; }
+
     /** Reads until a line equal to the text arrives; false at the end of output or the time-out. */
     bool waitForLine (const juce::String& line, int timeoutMs)
     {

@@ -117,7 +117,13 @@ juce::int64 DownloadsState::getSizeInBytes (const juce::ValueTree& product)
     if (! product.hasProperty (DownloadIDs::sizeKB))
         return -1;
 
-    return static_cast<juce::int64> (product[DownloadIDs::sizeKB]) * 1024;
+    // A size beyond what the bytes' count can hold, or below zero, is no size.
+    const auto kilobytes = static_cast<juce::int64> (product[DownloadIDs::sizeKB]);
+
+    if (kilobytes < 0 || kilobytes > std::numeric_limits<juce::int64>::max() / 1024)
+        return -1;
+
+    return kilobytes * 1024;
 }
 
 juce::URL DownloadsState::getDownloadURL (const juce::ValueTree& product)

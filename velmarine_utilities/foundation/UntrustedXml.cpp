@@ -21,6 +21,22 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
     if (declarationEnd != std::string_view::npos && bytes.find ("<?", declarationEnd) != std::string_view::npos)
         return {};
 
+    // The framework's reader of a character reference steps past the end of a text that ends
+    // inside one. A reference that does not end in a semicolon is malformed anyway.
+    for (auto at = bytes.find ("&#"); at != std::string_view::npos; at = bytes.find ("&#", at + 2))
+    {
+        auto end = at + 2;
+
+        if (end < bytes.size() && (bytes[end] == 'x' || bytes[end] == 'X'))
+            ++end;
+
+        while (end < bytes.size() && std::isxdigit ((unsigned char) bytes[end]))
+            ++end;
+
+        if (end >= bytes.size() || bytes[end] != ';')
+            return {};
+    }
+
     return juce::parseXML (text);
 }
 } // namespace velmarine_utilities

@@ -150,12 +150,23 @@ TEST (DownloadRules, ServedRulesReplaceTheKeysTheyName)
 // The framework's JSON reader overflows on such numbers; rules never hold one.
 TEST (DownloadRules, ADocumentWithANumberTooLongToReadIsRefusedWhole)
 {
-    DownloadBehaviour rules;
-    rules.setRules (R"({ "run": "deb", "version": 55555555555555555555 })");
-    EXPECT_FALSE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")));
+    const std::pair<const char*, bool> cases[] = {
+        { "55555555555555555555", false },
+        { "555555555555555555", true },
+        // The exponent of a number found by fuzzing.
+        { "555e55555555555", false },
+        { "5e-55555555555", false },
+        { "5E+0000000005555555555", false },
+        { "5.5e555555555", true },
+    };
 
-    rules.setRules (R"({ "run": "deb", "version": 555555555555555555 })");
-    EXPECT_TRUE (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")));
+    for (const auto& [number, applied] : cases)
+    {
+        DownloadBehaviour rules;
+        rules.setRules (juce::String (R"({ "run": "deb", "version": )") + number + " }");
+        EXPECT_EQ (rules.matches (DownloadBehaviour::ExtensionRule::run, juce::File ("/d/Product.deb")), applied)
+            << number;
+    }
 }
 
 TEST (DownloadRules, FileNamesMatchListsIgnoringCaseButMoveKeysExactly)
