@@ -23,7 +23,12 @@ std::shared_ptr<TaskHandle> Downloader::startDownload (const juce::String& name,
 
 juce::int64 getLargestDownloadBytes (juce::int64 announcedBytes)
 {
-    return announcedBytes > 0 ? announcedBytes * 2 + downloadSizeMargin : -1;
+    if (announcedBytes <= 0)
+        return -1;
+
+    // A listing too large to double is no bound at all.
+    constexpr auto mostBytes = std::numeric_limits<juce::int64>::max();
+    return announcedBytes > (mostBytes - downloadSizeMargin) / 2 ? mostBytes : announcedBytes * 2 + downloadSizeMargin;
 }
 
 void performDownload (juce::URL url, const juce::File& destination, std::shared_ptr<TaskHandle> task,

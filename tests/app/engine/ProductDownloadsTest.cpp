@@ -211,4 +211,9 @@ TEST_F (ProductDownloads, AFileFarLargerThanItsListingFailsWhileOneALittleLarger
         EXPECT_EQ (getDownload (product).hasProperty (IDs::error), ! arrives);
         EXPECT_EQ (downloadFolder.getChildFile (fileName).getSize(), arrives ? servedBytes : 0);
     }
+
+    // The bound of a listing too large to double, or of none.
+    constexpr auto mostBytes = std::numeric_limits<juce::int64>::max();
+    EXPECT_EQ (getLargestDownloadBytes (mostBytes / 1024 * 1024), mostBytes);
+    EXPECT_EQ (getLargestDownloadBytes (-1), -1);
 }
