@@ -6,6 +6,7 @@
 #include "foundation/FontAwesome.cpp"
 #include "foundation/NewLineParser.cpp"
 #include "foundation/UntrustedXml.cpp"
+#include "foundation/UntrustedValueTree.cpp"
 #include "foundation/ProcessHelpers.cpp"
 #include "foundation/RealTimeAsyncUpdater.cpp"
 #include "foundation/ShapeButtons.cpp"

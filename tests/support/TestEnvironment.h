@@ -3,6 +3,10 @@
 #include <velmarine_utilities/velmarine_utilities.h>
 
 #include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
 
 namespace velmarine_test
 {
@@ -11,6 +15,24 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs 
 
 /** Runs the message loop for the given time. */
 void runMessageLoopFor (int milliseconds);
+
+/** Calls the function on a thread of its own and waits for its result up to the deadline: for
+    code that a regression could send round a loop for ever, so that the test fails instead of
+    hanging the run. Nothing when the deadline passes; the call is then left to run until the test
+    process ends, so the function must own everything it uses (capture by value). */
+template <typename Function>
+auto callWithDeadline (Function function, int timeoutMs = 10000) -> std::optional<decltype (function())>
+{
+    using Result = decltype (function());
+    auto outcome = std::make_shared<std::promise<Result>>();
+    auto result = outcome->get_future();
+    std::thread ([outcome, function = std::move (function)] { outcome->set_value (function()); }).detach();
+
+    if (result.wait_for (std::chrono::milliseconds (timeoutMs)) != std::future_status::ready)
+        return std::nullopt;
+
+    return result.get();
+}
 
 /** A folder of its own for the running test, inside the sandboxed temporary folder; removed at the
     end of the test. */

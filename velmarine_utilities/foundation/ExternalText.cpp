@@ -78,6 +78,23 @@ juce::String validUTF8FromRawBytes (const char* raw, size_t numBytes)
 }
 } // namespace
 
+bool isWellFormedUTF8 (const void* data, size_t numBytes)
+{
+    const auto* bytes = static_cast<const juce::uint8*> (data);
+
+    for (size_t i = 0; i < numBytes;)
+    {
+        const auto length = wellFormedSequenceLength (bytes + i, numBytes - i);
+
+        if (length == 0)
+            return false;
+
+        i += length;
+    }
+
+    return true;
+}
+
 juce::String withValidUTF8 (const juce::String& text)
 {
     const auto* raw = text.toRawUTF8();

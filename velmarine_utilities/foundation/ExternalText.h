@@ -12,6 +12,9 @@ namespace velmarine_utilities
     order mark is read as UTF-16, as the framework reads it. Callable from any thread. */
 juce::String textFromBytes (const void* data, size_t numBytes);
 
+/** True when every byte is part of a well-formed UTF-8 sequence (zero bytes included as such). */
+bool isWellFormedUTF8 (const void* data, size_t numBytes);
+
 /** The string with every malformed UTF-8 sequence replaced by U+FFFD; unchanged when it is
     well-formed already. */
 juce::String withValidUTF8 (const juce::String& text);

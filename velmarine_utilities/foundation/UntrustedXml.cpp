@@ -1,5 +1,267 @@
 namespace velmarine_utilities
 {
+namespace
+{
+/** Follows the framework's XML parser through a document the way it reads it, building nothing,
+    to learn how deep the parser would nest its calls: it calls itself once for every element
+    inside another, so a document of a few tens of kilobytes nesting thousands of elements runs
+    it out of stack. Where the parser's reading of a malformed document is hard to follow (a
+    reference to an entity it does not know consumes everything up to the next semicolon, quotes
+    and tags included) the document is taken as too deep. */
+class NestingScanner
+{
+public:
+    explicit NestingScanner (const juce::String& text)
+        : p (text.getCharPointer())
+    {
+    }
+
+    bool nestsWithin (int maximumDepth)
+    {
+        // The declaration is skipped with the white space, as the parser skips it.
+        skipWhitespace();
+
+        if (*p != '<' || readStartTag() != Tag::opened)
+            return ! unknownReference;
+
+        for (int depth = 1; depth > 0 && ! p.isEmpty();)
+        {
+            const auto beforeWhitespace = p;
+            skipWhitespace();
+
+            if (p.isEmpty())
+                break;
+
+            if (*p != '<')
+            {
+                p = beforeWhitespace;
+                readText();
+                continue;
+            }
+
+            if (p[1] == '/')
+            {
+                // A closing tag without its '>' ends every open element where it is.
+                const auto end = p.indexOf ((juce::juce_wchar) '>');
+
+                if (end >= 0)
+                    p += end + 1;
+
+                --depth;
+                continue;
+            }
+
+            if (p[1] == '!' && (p + 2).compareUpTo (juce::CharPointer_ASCII ("[CDATA["), 7) == 0)
+            {
+                p += 9;
+
+                if (! skipPast ("]]>"))
+                    break;
+
+                continue;
+            }
+
+            switch (readStartTag())
+            {
+                case Tag::opened:
+                    if (++depth > maximumDepth)
+                        return false;
+
+                    break;
+                case Tag::unnamed: // ends the element it stands in
+                    --depth;
+                    break;
+                case Tag::closed:
+                    break;
+            }
+        }
+
+        return ! unknownReference;
+    }
+
+private:
+    enum class Tag
+    {
+        opened,
+        closed, // empty, or ended by a fault before its children
+        unnamed
+    };
+
+    static bool isNameCharacter (juce::juce_wchar c) noexcept
+    {
+        if (c < 0x80)
+            return juce::CharacterFunctions::isLetterOrDigit ((char) c) || c == '_' || c == '-' || c == ':' || c == '.';
+
+        return c >= 0xa0 && juce::CharacterFunctions::isLetterOrDigit (c);
+    }
+
+    void skipNameCharacters()
+    {
+        while (isNameCharacter (*p))
+            ++p;
+    }
+
+    /** Moves past the next occurrence of the text; to the end when there is none (false). */
+    bool skipPast (const char* text)
+    {
+        const auto at = p.indexOf (juce::CharPointer_ASCII (text));
+
+        if (at < 0)
+        {
+            p = p.findTerminatingNull();
+            return false;
+        }
+
+        p += at + (int) std::strlen (text);
+        return true;
+    }
+
+    /** White space, comments and processing instructions, as the parser skips them. */
+    void skipWhitespace()
+    {
+        for (;;)
+        {
+            p.incrementToEndOfWhitespace();
+
+            if (*p == '<' && p[1] == '!' && p[2] == '-' && p[3] == '-')
+            {
+                p += 4;
+
+                if (skipPast ("-->"))
+                    continue;
+            }
+            else if (*p == '<' && p[1] == '?')
+            {
+                p += 2;
+
+                if (skipPast ("?>"))
+                    continue;
+            }
+
+            return;
+        }
+    }
+
+    /** A reference at '&': the five the parser knows by name and character references (which the
+        caller has checked end in a semicolon) are read as the parser reads them. */
+    void readReference()
+    {
+        ++p;
+
+        for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        {
+            const auto length = (int) std::strlen (name);
+
+            if (p.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (name), length) == 0)
+            {
+                p += length;
+                return;
+            }
+        }
+
+        if (*p == '#')
+        {
+            const auto end = p.indexOf ((juce::juce_wchar) ';');
+            p += end >= 0 ? end + 1 : 1;
+            return;
+        }
+
+        unknownReference = true;
+        p = p.findTerminatingNull();
+    }
+
+    void readText()
+    {
+        while (! p.isEmpty() && ! unknownReference)
+        {
+            if (*p == '<')
+            {
+                if (p[1] == '!' && p[2] == '-' && p[3] == '-')
+                {
+                    p += 4;
+                    skipPast ("-->");
+                    continue;
+                }
+
+                return;
+            }
+
+            if (*p == '&')
+                readReference();
+            else
+                ++p;
+        }
+    }
+
+    /** At '<': the tag's name and attributes, as the parser reads a start tag. */
+    Tag readStartTag()
+    {
+        ++p;
+
+        if (! isNameCharacter (*p))
+        {
+            skipWhitespace();
+
+            if (! isNameCharacter (*p))
+                return Tag::unnamed;
+        }
+
+        skipNameCharacters();
+
+        for (;;)
+        {
+            skipWhitespace();
+            const auto c = *p;
+
+            if (c == '/' && p[1] == '>')
+            {
+                p += 2;
+                return Tag::closed;
+            }
+
+            if (c == '>')
+            {
+                ++p;
+                return Tag::opened;
+            }
+
+            if (! isNameCharacter (c))
+                return Tag::closed;
+
+            skipNameCharacters();
+            skipWhitespace();
+
+            if (p.isEmpty() || p.getAndAdvance() != '=')
+                return Tag::closed;
+
+            skipWhitespace();
+            const auto quote = *p;
+
+            if (quote != '"' && quote != '\'')
+                return Tag::closed;
+
+            ++p;
+
+            while (! p.isEmpty() && *p != quote && ! unknownReference)
+            {
+                if (*p == '&')
+                    readReference();
+                else
+                    ++p;
+            }
+
+            if (p.isEmpty() || unknownReference)
+                return Tag::closed;
+
+            ++p;
+        }
+    }
+
+    juce::String::CharPointerType p;
+    bool unknownReference = false;
+};
+} // namespace
+
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
 {
     // Wider than the parser's own test, which matches the exact letters only. Searched in the raw
@@ -36,6 +298,9 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text)
         if (end >= bytes.size() || bytes[end] != ';')
             return {};
     }
+
+    if (! NestingScanner (text).nestsWithin (maximumUntrustedNesting))
+        return {};
 
     return juce::parseXML (text);
 }

@@ -6,6 +6,7 @@
 #include "FontAwesome.h"
 #include "NewLineParser.h"
 #include "UntrustedXml.h"
+#include "UntrustedValueTree.h"
 #include "ProcessHelpers.h"
 #include "SharedWhileInUse.h"
 #include "RealTimeAsyncUpdater.h"

@@ -53,8 +53,14 @@ TEST (DownloadFileNames, NameIsTheUnescapedLastPathPartMadeSafe)
         { "https://host/files/~guide.pdf", "_guide.pdf" },
     };
 
+    // A name made of broken UTF-8 reads past its end, endlessly in a debug build: a regression
+    // must fail, not hang.
     for (const auto& [url, expected] : cases)
-        EXPECT_EQ (fileNameFromURL (juce::URL (url)), juce::String::fromUTF8 (expected)) << url;
+    {
+        const auto name = velmarine_test::callWithDeadline (
+            [url = juce::String (url)] { return fileNameFromURL (juce::URL (url)); });
+        EXPECT_EQ (name, std::optional<juce::String> (juce::String::fromUTF8 (expected))) << url;
+    }
 }
 
 TEST (DownloadFileNames, EveryNameStaysDirectlyInTheDownloadFolder)

@@ -153,6 +153,9 @@ TEST (DownloadRules, ADocumentWithANumberTooLongToReadIsRefusedWhole)
     const std::pair<const char*, bool> cases[] = {
         { "55555555555555555555", false },
         { "555555555555555555", true },
+        // Nineteen digits can exceed the largest 64-bit integer already; eighteen never do.
+        { "9999999999999999999", false },
+        { "999999999999999999", true },
         // The exponent of a number found by fuzzing.
         { "555e55555555555", false },
         { "5e-55555555555", false },
