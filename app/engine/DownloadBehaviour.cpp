@@ -37,8 +37,9 @@ const char* const DownloadBehaviour::builtInRules = R"({
 
 const char* const DownloadBehaviour::rulesToken = "3|2vtKgfY7QJXUVPlevyO7i6j0NL5pag6agqhkABNXXqS6GH9P";
 
-DownloadBehaviour::DownloadBehaviour()
+DownloadBehaviour::DownloadBehaviour (const TransferTimeouts& limits)
     : juce::Thread ("Download Rules")
+    , fetchLimits (limits)
 {
     setRules (builtInRules);
 }
@@ -133,7 +134,7 @@ void DownloadBehaviour::setRules (const juce::String& jsonText)
 
 void DownloadBehaviour::run()
 {
-    const auto rules = fetchURL (velmarine_utilities::ServiceEndpoints::current().downloadRules, fetchTimeouts,
+    const auto rules = fetchURL (velmarine_utilities::ServiceEndpoints::current().downloadRules, fetchLimits,
         maximumRulesBytes, { juce::String ("Authorization: Bearer ") + rulesToken });
 
     if (rules.has_value() && ! threadShouldExit())

@@ -24,8 +24,9 @@ public:
         reveal
     };
 
-    /** Applies the built-in rules; the thread that fetches the served ones is not started. */
-    DownloadBehaviour();
+    /** Applies the built-in rules; the thread that fetches the served ones, with these limits, is
+        not started. */
+    explicit DownloadBehaviour (const TransferTimeouts& fetchLimits = fetchTimeouts);
 
     /** Stops a fetch in progress, within a fraction of a second. */
     ~DownloadBehaviour() override;
@@ -67,6 +68,7 @@ public:
     static constexpr size_t maximumRulesBytes = 1024 * 1024;
 
 private:
+    const TransferTimeouts fetchLimits;
     juce::String installSilentlyExtensions;
     juce::String runExtensions;
     juce::String revealExtensions;

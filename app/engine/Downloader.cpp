@@ -5,33 +5,49 @@ using velmarine_utilities::TaskHandle;
 namespace
 {
 constexpr double almostComplete = 0.999;
+constexpr juce::int64 downloadSizeMargin = 64 * 1024 * 1024;
 } // namespace
 
-std::shared_ptr<TaskHandle> Downloader::startDownload (
-    const juce::String& name, juce::URL url, const juce::File& destination, std::function<void (bool)> onComplete)
+std::shared_ptr<TaskHandle> Downloader::startDownload (const juce::String& name, juce::URL url,
+    const juce::File& destination, std::function<void (bool)> onComplete, juce::int64 announcedBytes)
 {
     destinationFiles[name] = destination;
     auto task = taskList.addTask (std::make_shared<TaskHandle> (name));
 
-    taskRunner.addTask (
-        [url = std::move (url), destination, task, onComplete = std::move (onComplete), transferTimeouts = timeouts]
-        { performDownload (url, destination, task, onComplete, transferTimeouts); });
+    taskRunner.addTask ([url = std::move (url), destination, task, onComplete = std::move (onComplete),
+                            transferTimeouts = timeouts, announcedBytes]
+        { performDownload (url, destination, task, onComplete, transferTimeouts, announcedBytes); });
 
     return task;
 }
 
+juce::int64 getLargestDownloadBytes (juce::int64 announcedBytes)
+{
+    if (announcedBytes <= 0)
+        return -1;
+
+    // A listing too large to double is no bound at all.
+    constexpr auto mostBytes = std::numeric_limits<juce::int64>::max();
+    return announcedBytes > (mostBytes - downloadSizeMargin) / 2 ? mostBytes : announcedBytes * 2 + downloadSizeMargin;
+}
+
 void performDownload (juce::URL url, const juce::File& destination, std::shared_ptr<TaskHandle> task,
-    std::function<void (bool)> onComplete, const TransferTimeouts& timeouts)
+    std::function<void (bool)> onComplete, const TransferTimeouts& timeouts, juce::int64 announcedBytes)
 {
     bool succeeded = false;
+    const auto largest = getLargestDownloadBytes (announcedBytes);
 
     {
         juce::TemporaryFile temporary (destination);
 
         const auto transferred = transferURLToFile (url, temporary.getFile(), timeouts,
-            [&task] (juce::int64 received, juce::int64 total)
+            [&task, largest] (juce::int64 received, juce::int64 total)
             {
                 if (task->cancelled || juce::Thread::currentThreadShouldExit())
+                    return false;
+
+                // A length announced beyond the bound fails at the first poll that knows it.
+                if (largest >= 0 && (received > largest || total > largest))
                     return false;
 
                 // A length of 0 says as little as no length at all: the amount is unknown once data

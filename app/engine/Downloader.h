@@ -24,9 +24,10 @@ struct Downloader
 
     /** Records the destination, adds a handle to taskList and queues the download; onComplete is
         called once, on the runner's thread, with true only when the file arrived whole and
-        replaced the destination. */
-    std::shared_ptr<velmarine_utilities::TaskHandle> startDownload (
-        const juce::String& name, juce::URL url, const juce::File& destination, std::function<void (bool)> onComplete);
+        replaced the destination. announcedBytes is the file's size as the product list gives it
+        (-1 when it gives none); it bounds the download (see getLargestDownloadBytes). */
+    std::shared_ptr<velmarine_utilities::TaskHandle> startDownload (const juce::String& name, juce::URL url,
+        const juce::File& destination, std::function<void (bool)> onComplete, juce::int64 announcedBytes = -1);
 
 private:
     // Last, so that completions still on their way find the downloader gone before its runner stops.
@@ -34,9 +35,16 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Downloader)
 };
 
+/** The most a download of a file announced at that size may bring: twice the size and a margin
+    besides, so that a product list a little out of date does no harm, while a server that sends
+    without end cannot fill the disk. -1 (no bound but the transfer's own limits) when no size is
+    announced. */
+juce::int64 getLargestDownloadBytes (juce::int64 announcedBytes);
+
 /** The body of a queued download, on the runner's thread: transfers the URL into a temporary file
-    beside the destination, publishes progress through the handle, stops on cancel or when the
-    runner is stopping, replaces the destination on success and calls onComplete with the outcome. */
+    beside the destination, publishes progress through the handle, stops on cancel, when the runner
+    is stopping or when the file would outgrow getLargestDownloadBytes, replaces the destination on
+    success and calls onComplete with the outcome. */
 void performDownload (juce::URL url, const juce::File& destination,
     std::shared_ptr<velmarine_utilities::TaskHandle> task, std::function<void (bool)> onComplete,
-    const TransferTimeouts& timeouts);
+    const TransferTimeouts& timeouts, juce::int64 announcedBytes = -1);

@@ -21,7 +21,7 @@ juce::Result startProductDownload (Downloader& downloader, juce::ValueTree produ
 
     juce::ValueTree download (IDs::DOWNLOAD);
     const auto task = downloader.startDownload (product[IDs::name].toString(), DownloadsState::getDownloadURL (product),
-        destination, makeCompletion (download));
+        destination, makeCompletion (download), DownloadsState::getSizeInBytes (product));
 
     if (task == nullptr)
         return juce::Result::fail ("Unable to download product, please visit "

@@ -26,9 +26,9 @@ bool isUsableCacheFolder (const juce::File& folder)
         && info.st_uid == geteuid();
 }
 
-juce::Image fetchImage (const juce::URL& url)
+juce::Image fetchImage (const juce::URL& url, const TransferTimeouts& limits)
 {
-    const auto bytes = fetchURL (url, imageTransferTimeouts, maximumImageBytes);
+    const auto bytes = fetchURL (url, limits, maximumImageBytes);
 
     if (! bytes.has_value())
         return {};
@@ -182,8 +182,8 @@ juce::Image decodeProductImage (const void* data, size_t size)
     return juce::ImageFileFormat::loadFrom (data, size);
 }
 
-std::shared_ptr<TaskHandle> downloadImageFromURL (
-    velmarine_utilities::TaskRunner& runner, juce::ValueTree& product, std::function<void (juce::Image)> callback)
+std::shared_ptr<TaskHandle> downloadImageFromURL (velmarine_utilities::TaskRunner& runner, juce::ValueTree& product,
+    std::function<void (juce::Image)> callback, const TransferTimeouts& limits)
 {
     const auto address = product[IDs::thumbnail].toString();
 
@@ -193,12 +193,13 @@ std::shared_ptr<TaskHandle> downloadImageFromURL (
     auto handle = std::make_shared<TaskHandle> ("Image download");
 
     runner.addTask (
-        [url = juce::URL (address), interest = std::weak_ptr<TaskHandle> (handle), callback = std::move (callback)]
+        [url = juce::URL (address), interest = std::weak_ptr<TaskHandle> (handle), callback = std::move (callback),
+            limits]
         {
             if (interest.expired())
                 return;
 
-            callback (fetchImage (url));
+            callback (fetchImage (url, limits));
         });
 
     return handle;

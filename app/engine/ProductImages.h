@@ -2,15 +2,19 @@
 
 #include "engine/FileTransfer.h"
 
-/** Fetches the product's thumbnail picture (its thumbnail URL) on runner and calls callback with
-    the decoded image, or a null image when the fetch failed or gave no picture. The callback runs
-    on the runner's thread.
+/** The limits of an image fetch. */
+inline constexpr TransferTimeouts imageTransferTimeouts { 5000, 5000, 20000, 100 };
+
+/** Fetches the product's thumbnail picture (its thumbnail URL) on runner, within the limits, and
+    calls callback with the decoded image, or a null image when the fetch failed or gave no picture.
+    The callback runs on the runner's thread.
 
     The returned handle is a token of interest: once every holder has released it, a fetch that
     has not started yet does nothing. Without a thumbnail URL nothing is fetched and the result is
     empty. */
-std::shared_ptr<velmarine_utilities::TaskHandle> downloadImageFromURL (
-    velmarine_utilities::TaskRunner& runner, juce::ValueTree& product, std::function<void (juce::Image)> callback);
+std::shared_ptr<velmarine_utilities::TaskHandle> downloadImageFromURL (velmarine_utilities::TaskRunner& runner,
+    juce::ValueTree& product, std::function<void (juce::Image)> callback,
+    const TransferTimeouts& limits = imageTransferTimeouts);
 
 /** The thread that fetches product pictures, one for all that hold it: the first getShared() while
     none is held makes it, and it stops when the last holder lets go (fetches still queued are then
@@ -22,9 +26,6 @@ struct ProductImageRunner
     /** The runner in use, or a new one; any thread. */
     static std::shared_ptr<ProductImageRunner> getShared();
 };
-
-/** The limits of an image fetch. */
-inline constexpr TransferTimeouts imageTransferTimeouts { 5000, 5000, 20000, 100 };
 
 /** The largest picture an image fetch accepts. */
 inline constexpr size_t maximumImageBytes = 32 * 1024 * 1024;

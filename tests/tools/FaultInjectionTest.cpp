@@ -23,12 +23,29 @@ bool announcesLength (const Fetched& fetched)
     return fetched.headers.containsKey ("Content-Length");
 }
 
+// The length of the inflated gzip body when it is all zeros; -1 for any other byte.
+juce::int64 countInflatedZeros (const juce::MemoryBlock& gzipped)
+{
+    juce::GZIPDecompressorInputStream inflated (
+        new juce::MemoryInputStream (gzipped, false), true, juce::GZIPDecompressorInputStream::gzipFormat);
+    const juce::HeapBlock<char> zeros (1 << 20, true);
+    juce::HeapBlock<char> piece (1 << 20);
+    juce::int64 total = 0;
+
+    for (int got; (got = inflated.read (piece, 1 << 20)) > 0; total += got)
+        if (std::memcmp (piece, zeros, (size_t) got) != 0)
+            return -1;
+
+    return inflated.isExhausted() ? total : -1;
+}
+
 struct FaultCase
 {
     const char* name;
     Fault fault;
     bool transferFails;
     std::function<void (const Fetched&)> check;
+    const char* requestHeaders = "";
 };
 
 Fault make (const std::function<void (Fault&)>& set)
@@ -42,6 +59,7 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
 {
     LocalServices services;
     const auto url = services.getFileURL ("fault.bin", fileSize);
+    const auto& bomb = Fault::getGzipBomb();
 
     const FaultCase cases[] = {
         { "status", make ([] (auto& f) { f.status = 503; }), false,
@@ -135,13 +153,78 @@ TEST (FaultInjection, EveryFaultIsSeenByAClient)
                 EXPECT_EQ (image.getHeight(), 1);
                 EXPECT_LT (got.body.getSize(), 1000u);
             } },
+        // The framework follows five redirects; the sixth fails.
+        { "redirect loop", Fault::redirect (""), true,
+            [&] (auto&)
+            {
+                const auto requests = services.getRequests();
+                EXPECT_EQ (requests.size(), 6u);
+
+                for (auto& request : requests)
+                    EXPECT_EQ (request.path + "?" + request.query,
+                        url.toString (true).fromFirstOccurrenceOf (services.getBaseURL(), false, false));
+            } },
+        { "redirect to another host",
+            make (
+                [&] (auto& f)
+                {
+                    f = Fault::redirect (services.getOtherHostBaseURL().toStdString(), 307);
+                    f.times = 1;
+                }),
+            false,
+            [&] (auto& got)
+            {
+                EXPECT_EQ (got.body, fileBytes());
+                const auto requests = services.getRequests();
+                ASSERT_EQ (requests.size(), 2u);
+                EXPECT_EQ (
+                    requests[0].getHeader ("Host"), services.getBaseURL().fromFirstOccurrenceOf ("//", false, false));
+                EXPECT_EQ (requests[1].getHeader ("Host"), "localhost:" + juce::String (services.getPort()));
+            } },
+        // The client reads them all, but a megabyte is more than curl takes.
+        { "huge headers", Fault::hugeHeaders (1 << 20, 1000), true,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.headers["X-Padding-0"].length(), 1000 - 15);
+                EXPECT_TRUE (got.headers.containsKey ("X-Padding-1048"));
+                EXPECT_EQ (got.body.getSize(), 0u);
+            } },
+        { "body beyond its announced length", Fault::overrunLength(), false,
+            [] (auto& got)
+            {
+                EXPECT_EQ (got.totalLength, fileSize);
+                EXPECT_FALSE (got.headers.containsKey ("Transfer-Encoding"));
+                EXPECT_EQ (got.body, fileBytes());
+            } },
+        { "gzip bomb to a client that asks for compression", Fault::compressedBomb(), false,
+            [&] (auto& got)
+            {
+                EXPECT_EQ (got.headers["Content-Encoding"], "gzip");
+                EXPECT_LT (got.body.getSize(), 2u << 20);
+                EXPECT_EQ (got.body, bomb);
+                EXPECT_EQ (countInflatedZeros (got.body), Fault::gzipBombBytes);
+            },
+            "Accept-Encoding: gzip" },
+        { "gzip bomb held back from a client that does not ask", Fault::compressedBomb(), false,
+            [] (auto& got)
+            {
+                EXPECT_FALSE (got.headers.containsKey ("Content-Encoding"));
+                EXPECT_EQ (got.body, fileBytes());
+            } },
+        { "gzip bomb even to a client that does not ask", Fault::compressedBomb (true), false,
+            [&] (auto& got)
+            {
+                EXPECT_EQ (got.headers["Content-Encoding"], "gzip");
+                EXPECT_EQ (got.body, bomb);
+            } },
     };
 
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         services.setFault ("/files/", c.fault);
-        const auto got = fetch (url, 1000);
+        services.clearRequests();
+        const auto got = fetch (url, 1000, c.requestHeaders);
         EXPECT_EQ (got.failed, c.transferFails);
         c.check (got);
     }

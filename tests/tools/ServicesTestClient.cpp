@@ -2,13 +2,16 @@
 
 namespace velmarine_test
 {
-Fetched fetch (const juce::URL& url, int timeoutMs)
+Fetched fetch (const juce::URL& url, int timeoutMs, const juce::String& extraHeaders)
 {
     const auto started = juce::Time::getMillisecondCounterHiRes();
 
     Fetched fetched;
     juce::WebInputStream stream (url, false);
     stream.withConnectionTimeout (timeoutMs);
+
+    if (extraHeaders.isNotEmpty())
+        stream.withExtraHeaders (extraHeaders);
     const auto opened = stream.connect (nullptr);
     fetched.status = stream.getStatusCode();
     fetched.totalLength = stream.getTotalLength();

@@ -17,8 +17,9 @@ struct Fetched
     juce::String getBodyText() const { return body.toString(); }
 };
 
-/** GETs the URL with a juce::WebInputStream, reading to the end or until the time-out of no data. */
-Fetched fetch (const juce::URL& url, int timeoutMs = 5000);
+/** GETs the URL with a juce::WebInputStream, with the extra header lines, reading to the end or
+    until the time-out of no data. */
+Fetched fetch (const juce::URL& url, int timeoutMs = 5000, const juce::String& extraHeaders = {});
 
 /** POSTs an account-service request as the application sends it: the credential in the first
     field ("Authorization:") and in the bearer header, then "request" and the given fields, in

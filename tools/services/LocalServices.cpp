@@ -5,6 +5,7 @@
 #include "Thumbnails.h"
 
 #include <httplib.h>
+#include <zlib.h>
 
 namespace velmarine_services
 {
@@ -49,6 +50,14 @@ struct Body
                 if (spaces < numBytes)
                     body.read (offset + (juce::int64) spaces - whitespace, dest + spaces, numBytes - spaces);
             } };
+    }
+
+    static Body gzipBomb()
+    {
+        const auto& bomb = Fault::getGzipBomb();
+        return { (juce::int64) bomb.getSize(), [&bomb] (auto offset, auto* dest, auto numBytes) {
+                    std::memcpy (dest, static_cast<const char*> (bomb.getData()) + offset, numBytes);
+                } };
     }
 
     static Body repeated (Body body)
@@ -241,25 +250,41 @@ struct LocalServices::Server
         if (fault.delayMs > 0)
             waitUntil (std::chrono::steady_clock::now() + std::chrono::milliseconds (fault.delayMs));
 
-        response.status = fault.status != 0 ? fault.status : status;
+        response.status = fault.status != 0 ? fault.status : fault.redirectBase.has_value() ? 302 : status;
+
+        if (fault.redirectBase.has_value())
+            response.set_header ("Location", *fault.redirectBase + request.target);
+
+        addPaddingHeaders (response, fault);
 
         if (fault.body.has_value())
             body = Body::text (*fault.body);
 
+        if (fault.gzipBomb && (fault.evenUnasked || acceptsGzip (request)))
+        {
+            response.set_header ("Content-Encoding", "gzip");
+            body = Body::gzipBomb();
+        }
+
         if (fault.whitespaceBefore > 0)
             body = Body::withWhitespaceBefore (fault.whitespaceBefore, std::move (body));
 
-        if (fault.endless)
+        if (fault.overrunsLength)
+            response.set_header ("Content-Length", std::to_string (body.length));
+
+        if (fault.endless || fault.overrunsLength)
             body = Body::repeated (std::move (body));
 
         const auto streamed = fault.cutAfterBytes || fault.stallAfterBytes || fault.bytesPerSecond > 0
-            || fault.dripIntervalMs > 0 || fault.endless;
+            || fault.dripIntervalMs > 0 || fault.endless || fault.overrunsLength;
 
         if (fault.length == Fault::Length::announced && body.length == 0 && ! streamed)
             return response.set_content ("", contentType);
 
-        const auto length
-            = fault.endless && fault.length == Fault::Length::announced ? Fault::Length::chunked : fault.length;
+        // The overrun's own Content-Length must not be replaced by the server's.
+        const auto length = fault.overrunsLength                        ? Fault::Length::closeDelimited
+            : fault.endless && fault.length == Fault::Length::announced ? Fault::Length::chunked
+                                                                        : fault.length;
         auto transfer = std::make_shared<Transfer> (*this, std::move (body), std::move (fault), faultsInForce);
 
         if (length == Fault::Length::announced)
@@ -280,6 +305,22 @@ struct LocalServices::Server
             response.set_chunked_content_provider (contentType, provider);
         else
             response.set_content_provider (contentType, provider);
+    }
+
+    static bool acceptsGzip (const httplib::Request& request)
+    {
+        return juce::String (request.get_header_value ("Accept-Encoding")).containsIgnoreCase ("gzip");
+    }
+
+    static void addPaddingHeaders (httplib::Response& response, const Fault& fault)
+    {
+        for (int line = 0; line < fault.paddingHeaderLines; ++line)
+        {
+            // "X-Padding-<n>: " and the closing CRLF count towards the line's bytes.
+            const auto name = "X-Padding-" + std::to_string (line);
+            const auto valueBytes = std::max (1, fault.paddingHeaderLineBytes - (int) name.size() - 4);
+            response.set_header (name, std::string ((size_t) valueBytes, 'p'));
+        }
     }
 
     // One answer's body on its way out, spoilt by its fault's streaming fields.
@@ -493,6 +534,89 @@ Fault Fault::picture (int width, int height)
     return fault;
 }
 
+Fault Fault::redirect (const std::string& toBaseURL, int status)
+{
+    Fault fault;
+    fault.redirectBase = toBaseURL;
+    fault.status = status;
+    return fault;
+}
+
+Fault Fault::hugeHeaders (juce::int64 totalBytes, int lineBytes)
+{
+    Fault fault;
+    fault.paddingHeaderLines = (int) ((totalBytes + lineBytes - 1) / lineBytes);
+    fault.paddingHeaderLineBytes = lineBytes;
+    return fault;
+}
+
+Fault Fault::overrunLength()
+{
+    Fault fault;
+    fault.overrunsLength = true;
+    return fault;
+}
+
+Fault Fault::compressedBomb (bool sendEvenUnasked)
+{
+    Fault fault;
+    fault.gzipBomb = true;
+    fault.evenUnasked = sendEvenUnasked;
+    return fault;
+}
+
+const juce::MemoryBlock& Fault::getGzipBomb()
+{
+    // After a full flush the compressor starts afresh, so every megabyte of zeros compresses to the
+    // same bytes: one megabyte is compressed and its bytes repeated, with the trailer (the zeros'
+    // checksum and length) written here. The inflated body is never made.
+    static const juce::MemoryBlock bomb = []
+    {
+        constexpr uInt pieceBytes = 1 << 20;
+        const std::vector<Bytef> zeros (pieceBytes);
+        std::vector<Bytef> out (pieceBytes);
+        z_stream stream {};
+        deflateInit2 (&stream, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+
+        const auto compress = [&] (uInt numBytes, int flush)
+        {
+            stream.next_in = const_cast<Bytef*> (zeros.data());
+            stream.avail_in = numBytes;
+            stream.next_out = out.data();
+            stream.avail_out = (uInt) out.size();
+            deflate (&stream, flush);
+            return std::vector<Bytef> (out.data(), stream.next_out);
+        };
+
+        const auto headerAndPiece = compress (pieceBytes, Z_FULL_FLUSH);
+        const auto piece = compress (pieceBytes, Z_FULL_FLUSH);
+        auto finish = compress (0, Z_FINISH);
+        deflateEnd (&stream);
+
+        const auto pieceCRC = crc32 (0, zeros.data(), pieceBytes);
+        uLong crc = 0;
+        juce::MemoryOutputStream gzip;
+        gzip.write (headerAndPiece.data(), headerAndPiece.size());
+
+        for (juce::int64 written = 0; written < gzipBombBytes; written += pieceBytes)
+        {
+            if (written > 0)
+                gzip.write (piece.data(), piece.size());
+
+            crc = crc32_combine (crc, pieceCRC, pieceBytes);
+        }
+
+        // The last eight bytes are the checksum and the length modulo 2^32, both little-endian.
+        finish.resize (finish.size() - 8);
+        gzip.write (finish.data(), finish.size());
+        gzip.writeInt ((int) (juce::uint32) crc);
+        gzip.writeInt ((int) (juce::uint32) gzipBombBytes);
+        return gzip.getMemoryBlock();
+    }();
+
+    return bomb;
+}
+
 //==============================================================================
 LocalServices::LocalServices (Catalogue catalogue, int port)
     : server (std::make_unique<Server> (std::move (catalogue), port))
@@ -524,6 +648,11 @@ velmarine_utilities::ServiceEndpoints LocalServices::getEndpoints() const
 juce::String LocalServices::getRefusedBaseURL() const
 {
     return "http://" + juce::String (host) + ":" + juce::String (server->refusingPort.port);
+}
+
+juce::String LocalServices::getOtherHostBaseURL() const
+{
+    return "http://localhost:" + juce::String (getPort());
 }
 
 juce::URL LocalServices::getFileURL (const juce::String& fileName, juce::int64 size) const

@@ -30,6 +30,29 @@ struct Fault
     bool endless = false; // the body starts again at its end, for ever; its length is never announced
     int dripIntervalMs = 0; // one byte of the body per interval; 0 for full speed
 
+    /** A redirect: the answer carries a Location header naming the request's own path and query
+        under this base URL (its status is 302 unless status says otherwise). An empty base names
+        the very address that was asked, so that a client that follows goes round in a loop. */
+    std::optional<std::string> redirectBase;
+
+    /** Header lines of padding ahead of the body, each of this many bytes, none of them about the
+        body: a client has to read past them all to reach it. */
+    int paddingHeaderLines = 0;
+    int paddingHeaderLineBytes = 0;
+
+    /** The Content-Length announces the route's body, but the body goes on after it, starting
+        again, until the client closes the connection: a client must stop at the announced end. */
+    bool overrunsLength = false;
+
+    /** Content-Encoding gzip: a body of gzipBombBytes zeros in place of the route's body, sent
+        compressed to about a thousandth of that. Only to a request whose Accept-Encoding names
+        gzip, unless evenUnasked; other requests get the route's answer as it is. */
+    bool gzipBomb = false;
+    bool evenUnasked = false;
+
+    /** What a gzip bomb inflates to. */
+    static constexpr juce::int64 gzipBombBytes = (juce::int64) 1 << 30;
+
     /** An answer whose document type declares entities nested levels deep, each level referring
         referencesPerLevel times to the one below, the innermost holding value; the root element
         carries the outermost entity as its attribute. One level of one reference is a harmless
@@ -48,6 +71,21 @@ struct Fault
 
     /** A PNG picture of that many pixels in place of the route's answer; it compresses to little. */
     static Fault picture (int width, int height);
+
+    /** A redirect to the same path under another base URL; an empty base for a loop. */
+    static Fault redirect (const std::string& toBaseURL, int status = 302);
+
+    /** About totalBytes of header lines of lineBytes each ahead of the route's answer. */
+    static Fault hugeHeaders (juce::int64 totalBytes, int lineBytes);
+
+    /** The route's answer with its length announced, then more of it without end. */
+    static Fault overrunLength();
+
+    /** gzipBomb, to requests that ask for compression or, with evenUnasked, to every request. */
+    static Fault compressedBomb (bool sendEvenUnasked = false);
+
+    /** The gzip bomb's bytes, made once on first use. */
+    static const juce::MemoryBlock& getGzipBomb();
 };
 
 /** Velmarine's web services and file servers, played on a loopback port for the application and
@@ -74,6 +112,11 @@ public:
 
     /** A base URL on a loopback port where nothing listens: every connection is refused. */
     juce::String getRefusedBaseURL() const;
+
+    /** These same services under another host name ("localhost" in place of the address): a
+        client that compares host names takes it for another host, and what it sends there is
+        recorded like any request. */
+    juce::String getOtherHostBaseURL() const;
 
     /** The address of a product file; with a size, a file of that name and size whether the
         catalogue has it or not. */

@@ -190,3 +190,30 @@ TEST_F (ProductDownloads, UnwritableDownloadFolderIsRefused)
     EXPECT_FALSE (getDownload (product).isValid());
     EXPECT_TRUE (shared->downloader.taskList.getTasks().empty());
 }
+
+TEST_F (ProductDownloads, AFileFarLargerThanItsListingFailsWhileOneALittleLargerArrives)
+{
+    constexpr juce::int64 listedBytes = 1024;
+    const std::pair<juce::int64, bool> cases[] = {
+        { listedBytes * 3, true },
+        { getLargestDownloadBytes (listedBytes) + 1, false },
+    };
+
+    for (const auto& [servedBytes, arrives] : cases)
+    {
+        SCOPED_TRACE (servedBytes);
+        const auto fileName = "sized-" + juce::String (servedBytes) + ".bin";
+        auto product = addProduct ("VMSized" + juce::String (servedBytes), fileName, servedBytes);
+        product.setProperty (IDs::sizeKB, listedBytes / 1024, nullptr);
+
+        ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+        ASSERT_TRUE (waitForCompletion (product));
+        EXPECT_EQ (getDownload (product).hasProperty (IDs::error), ! arrives);
+        EXPECT_EQ (downloadFolder.getChildFile (fileName).getSize(), arrives ? servedBytes : 0);
+    }
+
+    // The bound of a listing too large to double, or of none.
+    constexpr auto mostBytes = std::numeric_limits<juce::int64>::max();
+    EXPECT_EQ (getLargestDownloadBytes (mostBytes / 1024 * 1024), mostBytes);
+    EXPECT_EQ (getLargestDownloadBytes (-1), -1);
+}
