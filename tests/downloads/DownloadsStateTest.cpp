@@ -115,8 +115,11 @@ TEST_F (DownloadsStateTest, ProductListDocumentBecomesTheProductsTree)
 // file that download names) cannot be planted by the product list.
 TEST_F (DownloadsStateTest, AProductListCannotPlantWhatTheProgramRecords)
 {
+    // A repeated attribute is kept as a second property of the same name (found by fuzzing the
+    // product list), and a "base64:" attribute is read as a property without the prefix.
     const auto document = juce::parseXML (R"(<PRODUCTS>
-        <PRODUCT id="synth" version="2.0" downloadedVersion="2.0" ignoredVersion="3.0" linuxURL="https://x/s.deb">
+        <PRODUCT id="synth" version="2.0" downloadedVersion="2.0" ignoredVersion="3.0" linuxURL="https://x/s.deb"
+                 downloadedVersion="2.1" ignoredVersion="3.1" base64:downloadedVersion="Mi4y" base64:ignoredVersion="My4y">
           <DOWNLOAD file="/home/customer/.bashrc" status="downloaded"/>
         </PRODUCT>
       </PRODUCTS>)");

@@ -72,10 +72,13 @@ juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& prod
         auto product = tree.getChild (i);
 
         // A product's data are its attributes. What the program itself records under a product
-        // (the versions from the settings, its download) never comes from the server.
+        // (the versions from the settings, its download) never comes from the server, not even
+        // as a repeated attribute, which the framework keeps as a second property of the name.
         product.removeAllChildren (nullptr);
-        product.removeProperty (DownloadIDs::downloadedVersion, nullptr);
-        product.removeProperty (DownloadIDs::ignoredVersion, nullptr);
+
+        for (const auto& recorded : { DownloadIDs::downloadedVersion, DownloadIDs::ignoredVersion })
+            while (product.hasProperty (recorded))
+                product.removeProperty (recorded, nullptr);
 
         if (product[DownloadIDs::id].toString().isEmpty() || ! getDownloadURL (product).isWellFormed())
             tree.removeChild (i, nullptr);
