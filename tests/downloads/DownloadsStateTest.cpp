@@ -116,7 +116,8 @@ TEST_F (DownloadsStateTest, ProductListDocumentBecomesTheProductsTree)
 TEST_F (DownloadsStateTest, AProductListCannotPlantWhatTheProgramRecords)
 {
     const auto document = juce::parseXML (R"(<PRODUCTS>
-        <PRODUCT id="synth" version="2.0" downloadedVersion="2.0" ignoredVersion="3.0" linuxURL="https://x/s.deb">
+        <PRODUCT id="synth" version="2.0" downloadedVersion="2.0" ignoredVersion="3.0" linuxURL="https://x/s.deb"
+                 downloadedVersion="2.0" ignoredVersion="3.0">
           <DOWNLOAD file="/home/customer/.bashrc" status="downloaded"/>
         </PRODUCT>
       </PRODUCTS>)");

@@ -74,8 +74,10 @@ juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& prod
         // A product's data are its attributes. What the program itself records under a product
         // (the versions from the settings, its download) never comes from the server.
         product.removeAllChildren (nullptr);
-        product.removeProperty (DownloadIDs::downloadedVersion, nullptr);
-        product.removeProperty (DownloadIDs::ignoredVersion, nullptr);
+        // An attribute written twice is held twice, and one removal takes only the first.
+        for (const auto& recorded : { DownloadIDs::downloadedVersion, DownloadIDs::ignoredVersion })
+            while (product.hasProperty (recorded))
+                product.removeProperty (recorded, nullptr);
 
         if (product[DownloadIDs::id].toString().isEmpty() || ! getDownloadURL (product).isWellFormed())
             tree.removeChild (i, nullptr);
