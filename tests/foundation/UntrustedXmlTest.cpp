@@ -66,6 +66,8 @@ TEST (UntrustedXml, DocumentsNestedTooDeepAreRefusedUnparsed)
     const std::pair<juce::String, bool> cases[] = {
         { nested ("<a>", "</a>", limit), true },
         { nested ("<a>", "</a>", limit + 1), false },
+        { nested ("<a>", "</a>", limit - 1).replace ("><", "><a/><"), true },
+        { nested ("<a>", "</a>", limit).replace ("><", "><a/><"), false },
         { juce::String::repeatedString ("<a>", 20000), false },
         { "<r>" + juce::String::repeatedString ("<a/>", 20000) + "</r>", true },
         { "<r>" + juce::String::repeatedString ("<a b='1'></a>", 2000) + "</r>", true },
@@ -86,3 +88,82 @@ TEST (UntrustedXml, DocumentsNestedTooDeepAreRefusedUnparsed)
         EXPECT_EQ (parseUntrustedXml (text) != nullptr, parsed) << text.substring (0, 80);
 }
 } // namespace
+
+namespace
+{
+/** How deeply the parser called itself for this element: text does not count. */
+int levelsOf (const juce::XmlElement& element)
+{
+    int deepestChild = 0;
+
+    for (auto* child : element.getChildIterator())
+        if (! child->isTextElement())
+            deepestChild = juce::jmax (deepestChild, levelsOf (*child));
+
+    return 1 + deepestChild;
+}
+
+/** A document of random pieces around a random walk of open and close tags, some of them hidden
+    where the parser does not look for tags: in attribute values, comments and character data. */
+juce::String makeTangledDocument (juce::Random& random)
+{
+    static const char* const hiding[]
+        = { R"( x="<a>")", R"( y='</a>')", R"( z="/>")", R"( q='"<a>"')", R"( e="&amp;&lt;a&gt;")" };
+    static const char* const between[]
+        = { "<!-- <a> -->", "<![CDATA[<a></a>]]>", "text &amp; more", "<b/>", "<b x='>'/>", " \t\n", "\xe3\x80\x80" };
+    juce::String text (random.nextBool() ? "<?xml version=\"1.0\"?>" : "");
+    text << "<r>";
+    const auto openWeight = 3 + random.nextInt (4);
+    int open = 0;
+
+    for (int step = 0; step < 400; ++step)
+    {
+        const auto choice = random.nextInt (openWeight + 4);
+
+        if (choice < openWeight)
+        {
+            const auto empty = random.nextInt (8) == 0;
+            text << "<a" << (random.nextBool() ? hiding[random.nextInt (juce::numElementsInArray (hiding))] : "")
+                 << (empty ? "/>" : ">");
+            open += empty ? 0 : 1;
+        }
+        else if (choice < openWeight + 3 && open > 0)
+        {
+            text << "</a>";
+            --open;
+        }
+        else
+        {
+            text << between[random.nextInt (juce::numElementsInArray (between))];
+        }
+    }
+
+    return velmarine_utilities::withValidUTF8 (text + juce::String::repeatedString ("</a>", open) + "</r>");
+}
+} // namespace
+
+// However the tags are dressed, a document the parser reads deeper than the limit is refused, and
+// a shallower one is read.
+TEST (UntrustedXml, TheNestingCountFollowsTheParser)
+{
+    juce::Random random (20261212);
+    int deep = 0, shallow = 0;
+
+    for (int i = 0; i < 3000; ++i)
+    {
+        const auto text = makeTangledDocument (random);
+
+        const auto parsed = juce::parseXML (text);
+
+        if (parsed == nullptr)
+            continue;
+
+        const auto levels = levelsOf (*parsed);
+        (levels > velmarine_utilities::maximumUntrustedNesting ? deep : shallow)++;
+        EXPECT_EQ (parseUntrustedXml (text) != nullptr, levels <= velmarine_utilities::maximumUntrustedNesting)
+            << levels << " levels: " << text.substring (0, 200);
+    }
+
+    EXPECT_GT (deep, 20);
+    EXPECT_GT (shallow, 20);
+}

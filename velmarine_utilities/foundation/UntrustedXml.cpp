@@ -34,8 +34,14 @@ public:
 
             if (*p != '<')
             {
+                // Text after something the text reader stops at but the white space reader skips
+                // (a processing instruction) would keep the parser going round for ever.
                 p = beforeWhitespace;
                 readText();
+
+                if (p == beforeWhitespace)
+                    return false;
+
                 continue;
             }
 
@@ -71,7 +77,10 @@ public:
                 case Tag::unnamed: // ends the element it stands in
                     --depth;
                     break;
-                case Tag::closed:
+                case Tag::closed: // an element too, one level down
+                    if (depth + 1 > maximumDepth)
+                        return false;
+
                     break;
             }
         }

@@ -99,7 +99,7 @@ juce::MemoryBlock serialise (const juce::ValueTree& tree)
     return out.getMemoryBlock();
 }
 
-/** How many levels of elements the document has, counted without recursion. */
+/** How many levels of elements (text aside) the document has, counted without recursion. */
 int depthOf (const juce::XmlElement& root)
 {
     std::vector<std::pair<const juce::XmlElement*, int>> pending { { &root, 1 } };
@@ -112,7 +112,8 @@ int depthOf (const juce::XmlElement& root)
         deepest = juce::jmax (deepest, depth);
 
         for (auto* child : element->getChildIterator())
-            pending.emplace_back (child, depth + 1);
+            if (! child->isTextElement())
+                pending.emplace_back (child, depth + 1);
     }
 
     return deepest;
