@@ -72,10 +72,9 @@ juce::ValueTree DownloadsState::createProductsTree (const juce::XmlElement& prod
         auto product = tree.getChild (i);
 
         // A product's data are its attributes. What the program itself records under a product
-        // (the versions from the settings, its download) never comes from the server, not even
-        // as a repeated attribute, which the framework keeps as a second property of the name.
+        // (the versions from the settings, its download) never comes from the server.
         product.removeAllChildren (nullptr);
-
+        // An attribute written twice is held twice, and one removal takes only the first.
         for (const auto& recorded : { DownloadIDs::downloadedVersion, DownloadIDs::ignoredVersion })
             while (product.hasProperty (recorded))
                 product.removeProperty (recorded, nullptr);
