@@ -66,7 +66,6 @@ bool holdsOverlongNumber (const juce::String& text)
 {
     int digitsInARow = 0;
     bool inExponent = false;
-    juce::juce_wchar previous = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
@@ -76,15 +75,13 @@ bool holdsOverlongNumber (const juce::String& text)
         {
             if (++digitsInARow > (inExponent ? 9 : 18))
                 return true;
-        }
-        else
-        {
-            const auto signAfterMark = (c == '+' || c == '-') && (previous == 'e' || previous == 'E');
-            inExponent = c == 'e' || c == 'E' || (signAfterMark && inExponent);
-            digitsInARow = 0;
+
+            continue;
         }
 
-        previous = c;
+        // A sign right after the exponent's mark still belongs to the exponent.
+        inExponent = c == 'e' || c == 'E' || ((c == '+' || c == '-') && inExponent && digitsInARow == 0);
+        digitsInARow = 0;
     }
 
     return false;

@@ -27,9 +27,6 @@ juce::Path Bass2LookAndFeel::createNeedle (
 void Bass2LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
     float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    // Angles that are not numbers would make every knob path empty or endless.
-    std::tie (rotaryStartAngle, rotaryEndAngle) = SkinFrame::getFiniteRotaryAngles (rotaryStartAngle, rotaryEndAngle);
-
     const auto frame
         = drawKnobFrame (g, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider);
     const auto size = frame.size;

@@ -313,6 +313,9 @@ juce::Rectangle<float> BassLookAndFeel::KnobFrame::disc (float diameter) const
 BassLookAndFeel::KnobFrame BassLookAndFeel::drawKnobFrame (juce::Graphics& g, int x, int y, int width, int height,
     float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
+    // Angles that are not numbers would make every knob path empty or endless.
+    std::tie (rotaryStartAngle, rotaryEndAngle) = SkinFrame::getFiniteRotaryAngles (rotaryStartAngle, rotaryEndAngle);
+
     KnobFrame frame;
     const auto inset = SkinProperties::getInset (slider);
     // A negative size (an inset wider than half the slider) is no knob at all.
@@ -369,9 +372,6 @@ void BassLookAndFeel::drawKnobShadow (juce::Graphics& g, const KnobFrame& frame)
 void BassLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
     float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
 {
-    // Angles that are not numbers would make every knob path empty or endless.
-    std::tie (rotaryStartAngle, rotaryEndAngle) = SkinFrame::getFiniteRotaryAngles (rotaryStartAngle, rotaryEndAngle);
-
     const auto frame
         = drawKnobFrame (g, x, y, width, height, sliderPosProportional, rotaryStartAngle, rotaryEndAngle, slider);
     const auto size = frame.size;
