@@ -73,8 +73,11 @@ export PATH="$sandbox/bin:$PATH" VELMARINE_SERVICE_URL="$service_url"
 app_pid=$!
 pids+=($app_pid)
 
-wait_for "xdotool search --name '^$title\$' >/dev/null 2>&1" || fail "no window titled \"$title\""
-window=$(xdotool search --name "^$title\$" | head -n 1)
+# A search walks every window on the display and fails (BadWindow) when one closes under it, so a
+# failed walk is tried again rather than ending the test.
+window=""
+found_window() { window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$window" ]; }
+wait_for found_window || fail "no window titled \"$title\""
 
 # Clicks at a point of the window's content.
 click() {
