@@ -21,6 +21,11 @@ std::shared_ptr<TaskHandle> Downloader::startDownload (const juce::String& name,
     return task;
 }
 
+bool isCutShort (juce::int64 receivedBytes, bool lengthDeclared, juce::int64 announcedBytes)
+{
+    return ! lengthDeclared && announcedBytes > 0 && receivedBytes < announcedBytes / 2;
+}
+
 juce::int64 getLargestDownloadBytes (juce::int64 announcedBytes)
 {
     if (announcedBytes <= 0)
@@ -35,14 +40,19 @@ void performDownload (juce::URL url, const juce::File& destination, std::shared_
     std::function<void (bool)> onComplete, const TransferTimeouts& timeouts, juce::int64 announcedBytes)
 {
     bool succeeded = false;
+    bool lengthDeclared = false;
+    juce::int64 receivedBytes = 0;
     const auto largest = getLargestDownloadBytes (announcedBytes);
 
     {
         juce::TemporaryFile temporary (destination);
 
         const auto transferred = transferURLToFile (url, temporary.getFile(), timeouts,
-            [&task, largest] (juce::int64 received, juce::int64 total)
+            [&task, largest, &lengthDeclared, &receivedBytes] (juce::int64 received, juce::int64 total)
             {
+                receivedBytes = received;
+                lengthDeclared = lengthDeclared || total > 0;
+
                 if (task->cancelled || juce::Thread::currentThreadShouldExit())
                     return false;
 
@@ -59,7 +69,9 @@ void performDownload (juce::URL url, const juce::File& destination, std::shared_
                 return true;
             });
 
-        succeeded = transferred && ! task->cancelled && temporary.overwriteTargetFileWithTemporary();
+        // Only a whole file replaces the destination: a failed one leaves an earlier copy as it was.
+        succeeded = transferred && ! task->cancelled && ! isCutShort (receivedBytes, lengthDeclared, announcedBytes)
+            && temporary.overwriteTargetFileWithTemporary();
     }
 
     if (succeeded)

@@ -177,9 +177,10 @@ const std::vector<FaultRow>& faultTable()
                                   { signedIn,    sessionKept, productsShown,  servedRules,  downloaded,     picture,     online } },
         { "Cut",             always (edit ({}, [] (auto& f) { f.cutAfterBytes = 10; })),
                                   { loginFailed, loginForm,   productsFailed, builtInRules, downloadFailed, placeholder, online } },
-        // Without a length the client cannot tell a cut from the end: the file arrives short.
+        // Without a length the client cannot tell a cut from the end; a product file far short of its
+        // listing is taken as cut.
         { "CutWithoutLength", always (edit ({}, [] (auto& f) { f.cutAfterBytes = 10; f.length = Fault::Length::closeDelimited; })),
-                                  { loginFailed, loginForm,   productsFailed, builtInRules, downloaded,     placeholder, online } },
+                                  { loginFailed, loginForm,   productsFailed, builtInRules, downloadFailed, placeholder, online } },
         { "Stall",           always (edit ({}, [] (auto& f) { f.stallAfterBytes = 10; })),
                                   { loginFailed, loginForm,   productsFailed, builtInRules, downloadFailed, placeholder, online } },
         { "Drip",            always (Fault::drip (500)),

@@ -229,3 +229,67 @@ TEST_F (ProductDownloads, AFileFarLargerThanItsListingFailsWhileOneALittleLarger
     EXPECT_EQ (getLargestDownloadBytes (mostBytes / 1024 * 1024), mostBytes);
     EXPECT_EQ (getLargestDownloadBytes (-1), -1);
 }
+
+TEST_F (ProductDownloads, AFileWithoutALengthThatEndsFarShortOfItsListingFailsAndKeepsTheEarlierCopy)
+{
+    using velmarine_services::Fault;
+    constexpr juce::int64 listedBytes = 820 * 1024;
+    const auto destination = downloadFolder.getChildFile ("shoreline.pdf");
+
+    struct Case
+    {
+        const char* name;
+        Fault::Length length;
+        std::optional<juce::int64> cutAfterBytes;
+        std::optional<std::string> body;
+        juce::int64 arrivingBytes; // 0: the download fails
+    };
+
+    const Case cases[] = {
+        { "cut after ten bytes", Fault::Length::closeDelimited, 10, {}, 0 },
+        { "empty", Fault::Length::closeDelimited, {}, "", 0 },
+        { "empty with a length of 0", Fault::Length::announced, {}, "", 0 },
+        { "cut after ten bytes, chunked", Fault::Length::chunked, 10, {}, 0 },
+        { "just over half: the listing may be out of date", Fault::Length::closeDelimited, listedBytes / 2 + 1, {},
+            listedBytes / 2 + 1 },
+        { "whole", Fault::Length::closeDelimited, {}, {}, listedBytes },
+    };
+
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        velmarine_test::FakeProgram desktop ("xdg-open");
+        ASSERT_TRUE (destination.replaceWithText ("the customer's good copy"));
+
+        Fault fault;
+        fault.length = c.length;
+        fault.cutAfterBytes = c.cutAfterBytes;
+        fault.body = c.body;
+        services.setFault (velmarine_services::Routes::files, fault);
+
+        auto product = addProduct ("VMShort" + juce::String (++number), destination.getFileName(), listedBytes);
+        product.setProperty (IDs::sizeKB, listedBytes / 1024, nullptr);
+        ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+        ASSERT_TRUE (waitForCompletion (product));
+
+        const auto download = getDownload (product);
+        const auto arrives = c.arrivingBytes > 0;
+        EXPECT_EQ (download.hasProperty (IDs::error), ! arrives);
+        EXPECT_EQ (isRecordedAsDownloaded (product), arrives);
+
+        if (arrives)
+        {
+            EXPECT_EQ (destination.getSize(), c.arrivingBytes);
+            EXPECT_EQ (desktop.waitForFirstRun(), juce::StringArray { downloadFolder.getFolder().getFullPathName() });
+        }
+        else
+        {
+            EXPECT_EQ (destination.loadFileAsString(), "the customer's good copy");
+            EXPECT_TRUE (desktop.getRuns().isEmpty());
+        }
+
+        EXPECT_EQ (downloadFolder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+}
