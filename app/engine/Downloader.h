@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FileTransfer.h"
+#include "engine/MessageThreadParking.h"
 
 #include <unordered_map>
 
@@ -21,6 +22,16 @@ struct Downloader
 
     /** The limits every download started from now on runs with. */
     TransferTimeouts timeouts;
+
+    /** A product download's trees: the product and its DOWNLOAD child. */
+    struct DownloadTrees
+    {
+        juce::ValueTree product, download;
+    };
+
+    /** The trees of the product downloads whose completions are still to come: a completion runs on
+        the runner's thread and carries only its number, since a worker thread never holds a tree. */
+    MessageThreadParking<DownloadTrees> completionTrees;
 
     /** Records the destination, adds a handle to taskList and queues the download; onComplete is
         called once, on the runner's thread, with true only when the file arrived whole and

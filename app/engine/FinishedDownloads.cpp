@@ -71,14 +71,23 @@ void applyDownloadRules (
 std::function<void (bool)> getDownloadCompletedCallback (
     Downloader& downloader, DownloadsState& state, juce::ValueTree product, juce::ValueTree download)
 {
+    // The trees stay with the downloader, on the message thread; the completion, called on the
+    // runner's thread, holds only their number.
+    const auto number = downloader.completionTrees.park ({ std::move (product), std::move (download) });
+
     return [owner = juce::WeakReference<Downloader> (&downloader),
-               target = juce::WeakReference<DownloadsState> (&state), product, download] (bool success)
+               target = juce::WeakReference<DownloadsState> (&state), number] (bool success)
     {
         juce::MessageManager::callAsync (
-            [owner, target, product, download, success]
+            [owner, target, number, success]
             {
-                if (owner.get() != nullptr && target.get() != nullptr)
-                    handleDownloadCompleted (*target.get(), product, download, success);
+                if (owner.get() == nullptr)
+                    return;
+
+                const auto trees = owner->completionTrees.take (number);
+
+                if (trees.has_value() && target.get() != nullptr)
+                    handleDownloadCompleted (*target.get(), trees->product, trees->download, success);
             });
     };
 }

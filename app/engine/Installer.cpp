@@ -1,5 +1,6 @@
 #include "engine/Installer.h"
 
+#include "engine/MessageThreadParking.h"
 #include "state/DownloadStatus.h"
 
 #include <unistd.h>
@@ -12,9 +13,17 @@ constexpr const char* installDialogText
     = "In order to install the Download Manager, you will need to quit and manually complete the install.\r\n\r\n"
       "Press \"OK\" to do this now or \"Cancel\" to install later from XYZ";
 
+// What an install acts on once it has run: kept on the message thread while the installer runs.
+struct InstallTarget
+{
+    std::shared_ptr<DownloadsState> state;
+    juce::ValueTree product, download;
+};
+
 // The runner silent installs share; it lives while an install task or its message holds it.
 struct InstallRunner
 {
+    MessageThreadParking<InstallTarget> targets;
     velmarine_utilities::TaskRunner runner { {} };
 };
 
@@ -48,12 +57,14 @@ void runInstallerSilentlyAsTask (DownloadsState& state, const juce::File& instal
     setDownloadStatus (download, DownloadStatus::installing);
 
     auto installRunner = getInstallRunner();
-    auto stateCopy = std::make_shared<DownloadsState> (state);
     auto& runner = installRunner->runner;
 
+    // The state and the trees stay on the message thread; the task carries their number.
+    const auto number = installRunner->targets.park (
+        { std::make_shared<DownloadsState> (state), std::move (product), std::move (download) });
+
     runner.addTask (
-        [installRunner = std::move (installRunner), stateCopy = std::move (stateCopy), installer, product,
-            download]() mutable
+        [installRunner = std::move (installRunner), installer, number]() mutable
         {
             // There is no silent installation on this platform: open the installer for a manual
             // one.
@@ -66,15 +77,19 @@ void runInstallerSilentlyAsTask (DownloadsState& state, const juce::File& instal
             // The message takes the runner over, so that the runner is never released on its own
             // thread.
             juce::MessageManager::callAsync (
-                [installRunner = std::move (installRunner), stateCopy = std::move (stateCopy), product, download,
-                    installed, launched]() mutable
+                [installRunner = std::move (installRunner), number, installed, launched]
                 {
-                    setDownloadStatus (download, installed ? DownloadStatus::installed : DownloadStatus::error);
+                    auto target = installRunner->targets.take (number);
+
+                    if (! target.has_value())
+                        return;
+
+                    setDownloadStatus (target->download, installed ? DownloadStatus::installed : DownloadStatus::error);
 
                     if (installed)
-                        stateCopy->markAsDownloaded (product);
+                        target->state->markAsDownloaded (target->product);
                     else
-                        download.setProperty (IDs::error,
+                        target->download.setProperty (IDs::error,
                             launched ? DownloadErrors::installManually : DownloadErrors::installFailed, nullptr);
                 });
         });
