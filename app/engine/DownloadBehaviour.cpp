@@ -6,27 +6,26 @@ namespace
 {
 constexpr const char* velmarineContentToken = "$velmarine_content$";
 constexpr const char* downloadsToken = "$downloads$";
+} // namespace
 
-// A rules destination as a folder; std::nullopt for a text that names no folder.
-std::optional<juce::File> resolveDestination (const juce::String& destination)
+std::optional<DownloadBehaviour::MoveDestination> DownloadBehaviour::readMoveDestination (const juce::String& text)
 {
-    if (destination == velmarineContentToken)
+    if (text == velmarineContentToken)
     {
-        auto folder = velmarineContentFolder();
+        const auto folder = velmarineContentFolder();
         folder.createDirectory();
-        return folder;
+        return MoveDestination { folder };
     }
 
-    if (destination == downloadsToken)
-        return findHomeDownloadsFolder();
+    if (text == downloadsToken)
+        return MoveDestination { {}, true };
 
     // A relative path names no folder either; the framework would take it from the working folder.
-    if (destination.startsWith ("$") || ! juce::File::isAbsolutePath (destination))
+    if (text.startsWith ("$") || ! juce::File::isAbsolutePath (text))
         return std::nullopt;
 
-    return juce::File (destination);
+    return MoveDestination { juce::File (text) };
 }
-} // namespace
 
 const char* const DownloadBehaviour::builtInRules = R"({
     "install_silently": "exe;pkg",
@@ -118,11 +117,11 @@ void DownloadBehaviour::setRules (const juce::String& jsonText)
 
     if (auto* moveObject = move.getDynamicObject())
     {
-        std::unordered_map<juce::String, juce::File> destinations;
+        std::unordered_map<juce::String, MoveDestination> destinations;
 
         for (const auto& property : moveObject->getProperties())
-            if (auto folder = resolveDestination (property.value.toString()))
-                destinations[property.name.toString()] = *folder;
+            if (auto destination = readMoveDestination (property.value.toString()))
+                destinations[property.name.toString()] = *destination;
 
         const std::lock_guard<std::mutex> lock (rulesMutex);
         moveDestinations = std::move (destinations);
@@ -159,25 +158,31 @@ bool DownloadBehaviour::matches (ExtensionRule rule, const juce::File& file) con
     return file.hasFileExtension (getExtensions (rule));
 }
 
-juce::File DownloadBehaviour::getContentDestination (const juce::File& file) const
+std::optional<juce::File> DownloadBehaviour::getMoveDestination (const juce::File& file) const
 {
     if (matches (ExtensionRule::installSilently, file) || matches (ExtensionRule::run, file))
-        return {};
+        return std::nullopt;
 
     const auto key = file.getFileExtension().trimCharactersAtStart (".");
-    juce::File folder;
+    MoveDestination destination;
 
     {
         const std::lock_guard<std::mutex> lock (rulesMutex);
         const auto entry = moveDestinations.find (key);
 
         if (entry == moveDestinations.end())
-            return {};
+            return std::nullopt;
 
-        folder = entry->second;
+        destination = entry->second;
     }
 
-    return folder != juce::File() && folder.isDirectory() ? folder : juce::File();
+    return destination.homeDownloads ? findHomeDownloadsFolder() : destination.folder;
+}
+
+juce::File DownloadBehaviour::getContentDestination (const juce::File& file) const
+{
+    const auto folder = getMoveDestination (file);
+    return folder.has_value() && *folder != juce::File() && folder->isDirectory() ? *folder : juce::File();
 }
 
 bool DownloadBehaviour::isContentFile (const juce::File& file)

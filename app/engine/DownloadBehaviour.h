@@ -46,9 +46,14 @@ public:
         files without an extension). */
     bool matches (ExtensionRule rule, const juce::File& file) const;
 
-    /** The folder a content file is moved into: the move rule's existing folder for the file's
-        extension, unless the file is meant for silent installation or to be run. An empty File
-        when the move rule does not take the file. */
+    /** The folder the move rule sends the file to, as it is now: nothing when the rule does not
+        take the file (no entry for its extension, or the file is meant for silent installation or
+        to be run). The folder may be missing; it is an empty File for a "$downloads$" entry while
+        the home folder has no downloads folder. */
+    std::optional<juce::File> getMoveDestination (const juce::File& file) const;
+
+    /** The folder a content file is moved into: getMoveDestination when that folder exists, else
+        an empty File. */
     juce::File getContentDestination (const juce::File& file) const;
 
     /** True when the move rule of the application's rules takes the file. */
@@ -72,7 +77,18 @@ private:
     juce::String installSilentlyExtensions;
     juce::String runExtensions;
     juce::String revealExtensions;
-    std::unordered_map<juce::String, juce::File> moveDestinations;
+    /** A move rule's destination: a folder, or the home folder's downloads folder, which is looked
+        for each time it is needed, since it may be made or removed while the program runs. */
+    struct MoveDestination
+    {
+        juce::File folder;
+        bool homeDownloads = false;
+    };
+
+    std::unordered_map<juce::String, MoveDestination> moveDestinations;
+
+    /** A destination of the rules document; std::nullopt for a text that names no folder. */
+    static std::optional<MoveDestination> readMoveDestination (const juce::String& text);
     mutable std::mutex rulesMutex;
 
     const juce::String& getExtensions (ExtensionRule rule) const;

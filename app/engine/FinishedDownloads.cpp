@@ -30,11 +30,13 @@ void applyDownloadRules (
 {
     auto& rules = DownloadBehaviour::getInstance();
 
-    if (const auto folder = rules.getContentDestination (file); folder != juce::File())
+    // The destination is found now, not when the rules were read: a home downloads folder made
+    // since counts, and one that has gone ends the download with an error rather than in silence.
+    if (const auto folder = rules.getMoveDestination (file))
     {
-        const auto target = folder.getChildFile (file.getFileName());
+        const auto target = folder->getChildFile (file.getFileName());
 
-        if (! moveContentFile (file, target))
+        if (! folder->isDirectory() || ! moveContentFile (file, target))
         {
             download.setProperty (IDs::error, DownloadErrors::moveFailed, nullptr);
             return;

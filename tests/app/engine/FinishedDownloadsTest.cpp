@@ -248,3 +248,37 @@ TEST_F (FinishedDownloads, ACancelledDownloadsCompletionChangesNothing)
     EXPECT_FALSE (getDownload (product).isValid());
     EXPECT_FALSE (isRecordedAsDownloaded (product));
 }
+
+TEST_F (FinishedDownloads, TheHomeDownloadsFolderIsLookedForWhenTheFileHasFinished)
+{
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    for (const auto* name : { "Downloads", "My Downloads" })
+        ASSERT_TRUE (home.getChildFile (name).deleteRecursively());
+
+    // The rules are read while the home folder has no downloads folder; one is made afterwards.
+    DownloadBehaviour::getInstance().setRules (DownloadBehaviour::builtInRules);
+    const auto homeDownloads = home.getChildFile ("Downloads");
+    ASSERT_TRUE (homeDownloads.createDirectory());
+
+    auto strings = startProductDownload ("VMStrings", "strings.vmpack");
+    ASSERT_TRUE (waitForCompletion (strings));
+    EXPECT_EQ (getDownload (strings)[IDs::status].toString(), "downloaded");
+    EXPECT_EQ (
+        getDownload (strings)[IDs::file].toString(), homeDownloads.getChildFile ("strings.vmpack").getFullPathName());
+    EXPECT_TRUE (homeDownloads.getChildFile ("strings.vmpack").existsAsFile());
+    EXPECT_TRUE (isRecordedAsDownloaded (strings));
+
+    // Gone again when the next pack finishes: the download ends with an error, not in silence.
+    ASSERT_TRUE (homeDownloads.deleteRecursively());
+    auto samples = startProductDownload ("VMSamples", "samples.vmsamples");
+    ASSERT_TRUE (waitForCompletion (samples));
+
+    const auto download = getDownload (samples);
+    EXPECT_EQ (download[IDs::error].toString(), "There was a problem moving this product to its content folder");
+    EXPECT_EQ (download[IDs::status].toString(), "downloading");
+    EXPECT_FALSE (isRecordedAsDownloaded (samples));
+    EXPECT_EQ (download[IDs::file].toString(), downloadFolder.getChildFile ("samples.vmsamples").getFullPathName());
+    EXPECT_TRUE (downloadFolder.getChildFile ("samples.vmsamples").existsAsFile());
+    EXPECT_TRUE (xdgOpen.getRuns().isEmpty());
+}
