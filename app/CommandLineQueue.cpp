@@ -1,6 +1,7 @@
 #include "CommandLineQueue.h"
 
 #include "engine/ProductDownloads.h"
+#include "state/Identifiers.h"
 
 JUCE_IMPLEMENT_SINGLETON (CommandLineQueue)
 
@@ -17,7 +18,13 @@ CommandLineQueue::CommandLineQueue()
                 = juce::StringArray::fromTokens (arguments.getValueForOption (productIDOption), " \t\r\n", {});
 
             for (const auto& id : ids)
-                downloadProductWithID (target->downloader, target->downloadsState, id);
+            {
+                // A product still downloading is not started twice, as the list's own buttons do not.
+                const auto product = target->downloadsState.products.getChildWithProperty (IDs::id, id);
+
+                if (! isDownloadUnderWay (product.getChildWithName (IDs::DOWNLOAD)))
+                    downloadProductWithID (target->downloader, target->downloadsState, id);
+            }
         } });
 }
 

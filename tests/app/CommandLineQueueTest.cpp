@@ -124,3 +124,24 @@ TEST_F (CommandLineQueueTest, ALineWithoutTheAccountStartsNothing)
     EXPECT_TRUE (startedProducts().isEmpty());
     EXPECT_EQ (errors.text(), "");
 }
+
+TEST_F (CommandLineQueueTest, AProductStillDownloadingIsNotStartedAgainWhileOneThatEndedIs)
+{
+    queue.setTarget (shared);
+
+    // VMAlpha runs (its file stalls), VMBeta waits behind it.
+    queue.addCommandLine ("--productID=VMAlpha");
+    queue.addCommandLine ("--productID=VMBeta");
+
+    queue.addCommandLine ("\"--productID=VMAlpha VMBeta VMGamma VMGamma\"");
+    queue.addCommandLine ("--productID=VMBeta");
+    EXPECT_EQ (startedProducts(), juce::StringArray ({ "VMAlpha", "VMBeta", "VMGamma" }));
+
+    // A download that was cancelled has ended: it can be started again.
+    auto beta = shared->downloadsState.getProduct ("VMBeta");
+    getTask (getDownload (beta))->cancelled = true;
+    beta.removeChild (getDownload (beta), nullptr);
+    queue.addCommandLine ("--productID=VMBeta");
+    ASSERT_TRUE (getDownload (beta).isValid());
+    EXPECT_FALSE (getTask (getDownload (beta))->cancelled);
+}
