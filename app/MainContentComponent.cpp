@@ -3,6 +3,7 @@
 #include "CommandLineQueue.h"
 #include "OwnerPermissions.h"
 #include "StartupTrace.h"
+#include "engine/ProductDownloads.h"
 #include "panels/ProductsList.h"
 
 namespace
@@ -62,7 +63,8 @@ void MainContentComponent::stateChanged()
 
 bool MainContentComponent::hasActiveDownloads() const
 {
-    return state != nullptr && ! state->downloader.taskList.getTasks().empty();
+    // Not the task list: a failed download's handle stays in it.
+    return state != nullptr && isAnyDownloadUnderWay (state->downloadsState.products);
 }
 
 void MainContentComponent::logOut (AfterLogOut then)

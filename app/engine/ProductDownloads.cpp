@@ -100,3 +100,9 @@ bool isDownloadUnderWay (const juce::ValueTree& download)
     const auto task = SharedPtrWrapper<TaskHandle>::fromVar (download[IDs::task]);
     return task != nullptr && ! task->cancelled && task->progress < 1.0;
 }
+
+bool isAnyDownloadUnderWay (const juce::ValueTree& products)
+{
+    return std::any_of (products.begin(), products.end(),
+        [] (const auto& product) { return isDownloadUnderWay (product.getChildWithName (IDs::DOWNLOAD)); });
+}

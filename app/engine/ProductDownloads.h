@@ -20,3 +20,6 @@ juce::Result downloadProductToFile (Downloader& downloader, juce::ValueTree prod
     for no child and once the download has ended: failed, cancelled, or finished, whether a rule
     handled the file or not. A download that has ended can be started again. */
 bool isDownloadUnderWay (const juce::ValueTree& download);
+
+/** True while any product's download is queued or running (see isDownloadUnderWay). */
+bool isAnyDownloadUnderWay (const juce::ValueTree& products);

@@ -280,6 +280,30 @@ TEST_F (MainContentTest, TheTitleBarsRefreshAndLogOutEndAtTheLoginForm)
     }
 }
 
+TEST_F (MainContentTest, LoggingOutAfterADownloadFailedAsksNothing)
+{
+    storeSession();
+    openContent();
+    ASSERT_TRUE (waitForContainer());
+
+    velmarine_services::Fault missing;
+    missing.status = 404;
+    services.setFault (velmarine_services::Routes::files, missing);
+    CommandLineQueue::getInstance()->addCommandLine ("--productID=DriftwoodDelay");
+    const auto product = content->state->downloadsState.getProduct ("DriftwoodDelay");
+    ASSERT_TRUE (
+        runMessageLoopUntil ([&] { return product.getChildWithName (IDs::DOWNLOAD).hasProperty (IDs::error); }));
+
+    // Its handle stays listed, as its row does; nothing is running or waiting.
+    EXPECT_EQ (content->state->downloader.taskList.getTasks().size(), 1u);
+    EXPECT_FALSE (content->hasActiveDownloads());
+
+    content->logOut (MainContentComponent::AfterLogOut::attemptLogin);
+    EXPECT_EQ (content->container, nullptr);
+    ASSERT_TRUE (waitForLoginForm());
+    EXPECT_EQ (findQuestion(), nullptr);
+}
+
 TEST_F (MainContentTest, SettingsFromTheAccountMenuShowTheOverlay)
 {
     storeSession();
