@@ -104,6 +104,9 @@ void MainContentComponent::performLogOut (AfterLogOut then)
     downloadManager.logout();
     container.reset();
 
+    // Command lines that come now wait for the next sign-in, not run for the account signed out.
+    CommandLineQueue::getInstance()->setTarget (nullptr);
+
     if (then == AfterLogOut::attemptLogin)
         downloadManager.attemptLogin();
 }

@@ -280,6 +280,34 @@ TEST_F (MainContentTest, TheTitleBarsRefreshAndLogOutEndAtTheLoginForm)
     }
 }
 
+TEST_F (MainContentTest, ACommandLineAfterLogOutWaitsForTheNextSignIn)
+{
+    storeSession();
+    openContent();
+    ASSERT_TRUE (waitForContainer());
+    const auto signedOut = content->state;
+
+    content->logOut (MainContentComponent::AfterLogOut::showLoginForm);
+    ASSERT_TRUE (waitForLoginForm());
+
+    // Two ticks of the queue's timer pass without a download for the account signed out.
+    CommandLineQueue::getInstance()->addCommandLine ("--productID=StudioManual");
+    runMessageLoopFor (600);
+    EXPECT_TRUE (signedOut->downloader.taskList.getTasks().empty());
+    EXPECT_FALSE (signedOut->downloadsState.getProduct ("StudioManual").getChildWithName (IDs::DOWNLOAD).isValid());
+
+    // The next sign-in runs it, once.
+    services.clearRequests();
+    signInByTyping();
+    ASSERT_TRUE (waitForContainer());
+    const auto product = content->state->downloadsState.getProduct ("StudioManual");
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return product.getChildWithName (IDs::DOWNLOAD).isValid(); }));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return countRequests (velmarine_services::Routes::files) > 0; }));
+    runMessageLoopFor (600);
+    EXPECT_EQ (countRequests (velmarine_services::Routes::files), 1);
+    EXPECT_TRUE (signedOut->downloader.taskList.getTasks().empty());
+}
+
 TEST_F (MainContentTest, LoggingOutAfterADownloadFailedAsksNothing)
 {
     storeSession();
