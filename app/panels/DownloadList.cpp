@@ -96,6 +96,17 @@ void DownloadList::updateRows()
     rows.erase (std::remove_if (rows.begin(), rows.end(), [] (const auto& task) { return task->cancelled.load(); }),
         rows.end());
 
+    for (auto entry = downloads.begin(); entry != downloads.end();)
+    {
+        const auto shown = std::any_of (
+            rows.begin(), rows.end(), [&entry] (const auto& task) { return task.get() == entry->first; });
+        entry = shown ? std::next (entry) : downloads.erase (entry);
+    }
+
+    // Finds each new row's download while its product still holds it.
+    for (const auto& task : rows)
+        getDownloadOf (task);
+
     list.updateContent();
     list.repaint();
     emptyLabel.setVisible (getNumRows() == 0);
@@ -129,6 +140,20 @@ void DownloadList::cancelAll()
         task->cancelled = true;
 
     updateRows();
+}
+
+juce::ValueTree DownloadList::getDownloadOf (const std::shared_ptr<TaskHandle>& task)
+{
+    // Kept only for the handles of rows, which keep them alive: a key is never a freed handle's.
+    if (std::find (rows.begin(), rows.end(), task) == rows.end())
+        return Download::findDownloadOf (state.products, task);
+
+    auto& download = downloads[task.get()];
+
+    if (! download.isValid())
+        download = Download::findDownloadOf (state.products, task);
+
+    return download;
 }
 
 DownloadList::DownloadRow* DownloadList::getRow (int rowNumber) const
@@ -204,7 +229,7 @@ void DownloadList::DownloadRow::update()
 
 juce::ValueTree DownloadList::DownloadRow::findDownload() const
 {
-    return Download::findDownloadOf (owner.state.products, task);
+    return owner.getDownloadOf (task);
 }
 
 void DownloadList::DownloadRow::lookAndFeelChanged()

@@ -2,6 +2,8 @@
 
 #include "engine/Downloader.h"
 
+#include <map>
+
 /** The downloads of this session, one row each: name, status text, a thin progress bar and
     buttons to open the file, show it in the file manager and cancel. It follows the downloader's
     task list: a new handle gets a row, which stays after the download succeeds or fails until it
@@ -38,7 +40,7 @@ public:
         velmarine_utilities::EmptyShapeButton cancelButton, openButton, revealButton;
 
     private:
-        /** The DOWNLOAD child that holds this row's handle, or an invalid tree. */
+        /** The DOWNLOAD tree of this row's own download (see DownloadList::getDownloadOf). */
         juce::ValueTree findDownload() const;
 
         velmarine_utilities::LambdaTimer timer;
@@ -61,6 +63,11 @@ public:
     /** Cancels every download the products hold and every download the list shows. */
     void cancelAll();
 
+    /** The DOWNLOAD tree of a handle's download: the one its product held, kept after the product
+        has started another download or the download was cancelled, so that a row still shows and
+        opens what its own download wrote. An invalid tree until one is found. */
+    juce::ValueTree getDownloadOf (const std::shared_ptr<velmarine_utilities::TaskHandle>& task);
+
     /** The row component showing the given row, or null. */
     DownloadRow* getRow (int rowNumber) const;
 
@@ -79,6 +86,9 @@ private:
     velmarine_utilities::DownloadsState& state;
     Downloader& downloader;
     std::vector<std::shared_ptr<velmarine_utilities::TaskHandle>> rows;
+
+    /** The DOWNLOAD trees of the handles in rows, once found. */
+    std::map<const velmarine_utilities::TaskHandle*, juce::ValueTree> downloads;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadList)
 };

@@ -229,6 +229,46 @@ TEST_F (DownloadListTest, OpenAndRevealActOnTheFileTheDownloadNames)
     movedPack.deleteFile();
 }
 
+TEST_F (DownloadListTest, AFinishedRowOpensTheFileItsOwnDownloadWroteAfterItsProductStartedAgain)
+{
+    auto product = startProductDownload ("VMAgain", "first.bin");
+    ASSERT_TRUE (waitForCompletion (product));
+    const auto first = downloadFolder.getChildFile ("first.bin");
+    ASSERT_TRUE (first.existsAsFile());
+
+    // Started again, from another file that is still arriving: the product holds the new download.
+    slowDownFiles (0, 1000);
+    product.setProperty ("linuxURL64", services.getFileURL ("second.bin", 100000).toString (true), nullptr);
+    ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+    ASSERT_TRUE (waitForRows (2));
+    EXPECT_EQ (rowTexts()[0], "VMAgain product: 100% Downloaded...");
+
+    const std::pair<bool, juce::File> cases[] = { { false, first }, { true, downloadFolder.getFolder() } };
+
+    for (const auto& [reveal, desktopGets] : cases)
+    {
+        SCOPED_TRACE (reveal ? "reveal" : "open");
+        FakeProgram desktop ("xdg-open");
+        auto* row = list->getRow (0);
+        (reveal ? row->revealButton : row->openButton).onClick();
+        EXPECT_EQ (desktop.waitForFirstRun(), juce::StringArray { desktopGets.getFullPathName() });
+        EXPECT_EQ (closeShownAlert (0, 300), juce::String());
+    }
+
+    // Its file deleted by hand: the row says so.
+    ASSERT_TRUE (first.deleteFile());
+
+    for (const auto reveal : { false, true })
+    {
+        SCOPED_TRACE (reveal ? "reveal" : "open");
+        FakeProgram desktop ("xdg-open");
+        auto* row = list->getRow (0);
+        (reveal ? row->revealButton : row->openButton).onClick();
+        EXPECT_EQ (closeShownAlert(), "Download File Doesn't Exist");
+        EXPECT_TRUE (desktop.getRuns().isEmpty());
+    }
+}
+
 TEST_F (DownloadListTest, OpenAndRevealDoNothingBeforeTheTransferEnds)
 {
     startStalledDownload ("VMRunning");
