@@ -113,6 +113,20 @@ protected:
         menu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     }
 
+    /** Clicks the component with the left mouse button, through the window as the desktop would:
+        the click has been handled when this returns. */
+    void clickWithTheMouse (juce::Component& target)
+    {
+        auto* peer = content->getPeer();
+        ASSERT_NE (peer, nullptr);
+        const auto position = content->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+
+        for (const auto modifiers : { juce::ModifierKeys::leftButtonModifier, juce::ModifierKeys::noModifiers })
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, modifiers,
+                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                juce::Time::currentTimeMillis());
+    }
+
     juce::AlertWindow* findQuestion() const
     {
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -254,14 +268,17 @@ TEST_F (MainContentTest, LoggingOutWhileDownloadsRunAsksFirst)
 
 TEST_F (MainContentTest, TheTitleBarsRefreshAndLogOutEndAtTheLoginForm)
 {
+    // The log-out deletes the title bar, so it must not happen inside the bar's own click: the
+    // click returns with the bar and its button whole, and the login form follows.
     const auto clickRefresh = [this]
     {
         auto* bar = findComponent<TitleBar> (*content->container);
         auto* refresh = findAllComponents<juce::Button> (*bar).at (0);
         ASSERT_EQ (refresh->getTooltip(), "Refresh products");
-        refresh->triggerClick();
+        clickWithTheMouse (*refresh);
     };
 
+    // The menu posts its chosen item's action itself, so that one never runs inside the bar.
     const auto chooseLogOutInTheAccountMenu = [this] { chooseInAccountMenu (2); };
 
     for (const auto& action :
@@ -272,9 +289,15 @@ TEST_F (MainContentTest, TheTitleBarsRefreshAndLogOutEndAtTheLoginForm)
         storeSession();
         openContent();
         ASSERT_TRUE (waitForContainer());
+        const juce::Component::SafePointer<TitleBar> bar (findComponent<TitleBar> (*content->container));
+        ASSERT_NE (bar, nullptr);
 
         action();
+        EXPECT_NE (bar, nullptr);
+        EXPECT_NE (content->container, nullptr);
+
         ASSERT_TRUE (waitForLoginForm());
+        EXPECT_EQ (bar, nullptr);
         EXPECT_EQ (settingsAttribute ("authToken"), "");
         EXPECT_EQ (settingsAttribute ("email"), account().email);
     }

@@ -5,6 +5,7 @@
 #include "engine/DownloadFolders.h"
 #include "panels/Download.h"
 #include "panels/DownloadList.h"
+#include "panels/DownloadProgressComponent.h"
 
 using namespace velmarine_test;
 
@@ -267,6 +268,78 @@ TEST_F (DownloadListTest, AFinishedRowOpensTheFileItsOwnDownloadWroteAfterItsPro
         EXPECT_EQ (closeShownAlert(), "Download File Doesn't Exist");
         EXPECT_TRUE (desktop.getRuns().isEmpty());
     }
+}
+
+TEST_F (DownloadListTest, TheStripAndTheRowOpenRevealAndStartWithoutAShell)
+{
+    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
+    ScopedTemporaryFolder workingFolder;
+    workingFolder.getFolder().setAsCurrentWorkingDirectory();
+
+    // Finished downloads of a document and of a program, in a folder whose name is a command too.
+    const auto hostileFolder = downloadFolder.getChildFile ("$(touch pwned-folder)");
+    ASSERT_TRUE (hostileFolder.createDirectory());
+    const DownloadState documentState { "document", "installed", {}, 1.0, "$(touch pwned).pdf", true, {}, {} };
+    const DownloadState programState { "program", "installed", {}, 1.0, "`touch pwned`", true, {}, {} };
+    const auto documentDownload = addDownloadInState (products, documentState, hostileFolder);
+    const auto programDownload = addDownloadInState (products, programState, hostileFolder);
+    const auto document = hostileFolder.getChildFile (documentState.fileName);
+    const auto program = hostileFolder.getChildFile (programState.fileName);
+
+    for (const auto& download : { documentDownload, programDownload })
+        shared->downloader.taskList.addTask (Download::getTaskOf (download));
+
+    // The program records the name it was started by, the record appearing whole.
+    const auto startedBy = workingFolder.getChildFile ("started-by");
+    const auto script
+        = juce::String ("#!/bin/sh\nprintf '%s' \"$0\" > \"RECORD.part\"\nmv \"RECORD.part\" \"RECORD\"\n");
+    ASSERT_TRUE (program.replaceWithText (script.replace ("RECORD", startedBy.getFullPathName()), false, false, "\n"));
+    ASSERT_TRUE (program.setExecutePermission (true));
+
+    ASSERT_TRUE (waitForRows (2));
+    DownloadProgressComponent documentStrip (documentDownload), programStrip (programDownload);
+
+    struct Case
+    {
+        const char* panel;
+        juce::Button& button;
+        juce::File desktopGets; // nothing when the program starts itself
+    };
+
+    auto& documentRow = *list->getRow (0);
+    auto& programRow = *list->getRow (1);
+    const Case cases[] = {
+        { "row, open a document", documentRow.openButton, document },
+        { "row, reveal", documentRow.revealButton, hostileFolder },
+        { "row, start a program", programRow.openButton, {} },
+        { "strip, open a document", documentStrip.openButton, document },
+        { "strip, reveal", programStrip.revealButton, hostileFolder },
+        { "strip, start a program", programStrip.openButton, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.panel);
+        FakeProgram desktop ("xdg-open");
+        startedBy.deleteFile();
+        c.button.onClick();
+
+        if (c.desktopGets != juce::File())
+        {
+            EXPECT_EQ (desktop.waitForFirstRun(), juce::StringArray { c.desktopGets.getFullPathName() });
+        }
+        else
+        {
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return startedBy.existsAsFile(); }, 10000));
+            EXPECT_EQ (startedBy.loadFileAsString(), program.getFullPathName());
+            EXPECT_TRUE (desktop.getRuns().isEmpty());
+        }
+
+        EXPECT_FALSE (workingFolder.getChildFile ("pwned").exists());
+        EXPECT_FALSE (workingFolder.getChildFile ("pwned-folder").exists());
+    }
+
+    previousWorkingFolder.setAsCurrentWorkingDirectory();
 }
 
 TEST_F (DownloadListTest, OpenAndRevealDoNothingBeforeTheTransferEnds)
