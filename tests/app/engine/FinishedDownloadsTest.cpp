@@ -282,3 +282,14 @@ TEST_F (FinishedDownloads, TheHomeDownloadsFolderIsLookedForWhenTheFileHasFinish
     EXPECT_TRUE (downloadFolder.getChildFile ("samples.vmsamples").existsAsFile());
     EXPECT_TRUE (xdgOpen.getRuns().isEmpty());
 }
+
+TEST_F (FinishedDownloads, TheCompletionLeavesTheTreesToTheMessageThread)
+{
+    slowDownFiles (200000);
+    auto product = startProductDownload ("VMGuide", "guide.pdf", 100000);
+    const auto download = getDownload (product);
+
+    EXPECT_TRUE (runMessageLoopFollowingTreesUntil (
+        { product, download }, [&] { return download[IDs::status] != juce::var ("downloading"); }));
+    EXPECT_EQ (download[IDs::status].toString(), "installed");
+}

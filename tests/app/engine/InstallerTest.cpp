@@ -52,3 +52,17 @@ TEST_F (Installer, SilentInstallOpensTheInstallerForAManualInstallation)
         products.removeChild (product, nullptr);
     }
 }
+
+TEST_F (Installer, TheInstallTaskLeavesTheTreesToTheMessageThread)
+{
+    auto product = addProduct ("VMTool", "tool.exe");
+    juce::ValueTree download (IDs::DOWNLOAD);
+    product.appendChild (download, nullptr);
+    const auto installer = downloadFolder.getChildFile ("tool.exe");
+    ASSERT_TRUE (installer.replaceWithText ("installer"));
+
+    runInstallerSilentlyAsTask (shared->downloadsState, installer, product);
+    EXPECT_TRUE (runMessageLoopFollowingTreesUntil (
+        { product, download }, [&] { return download[IDs::status] != juce::var ("installing"); }));
+    EXPECT_EQ (download[IDs::status].toString(), "error");
+}

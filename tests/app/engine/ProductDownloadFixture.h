@@ -107,6 +107,34 @@ protected:
         return ended;
     }
 
+    /** Runs the message loop until the condition holds, meanwhile listening to the trees through
+        handles of their own, as product rows do. A worker thread that copied, moved or destroyed
+        one of these trees would race with that, which ThreadSanitizer reports. The handles are made
+        once: copying a tree here as well would order the worker's access after this thread's. */
+    static bool runMessageLoopFollowingTreesUntil (
+        std::vector<juce::ValueTree> handles, const std::function<bool()>& condition, int timeoutMs = 20000)
+    {
+        struct Follower : juce::ValueTree::Listener
+        {
+        } follower;
+
+        return velmarine_test::runMessageLoopUntil (
+            [&]
+            {
+                for (int i = 0; i < 50; ++i)
+                {
+                    for (auto& handle : handles)
+                    {
+                        handle.addListener (&follower);
+                        handle.removeListener (&follower);
+                    }
+                }
+
+                return condition();
+            },
+            timeoutMs);
+    }
+
     static bool isRecordedAsDownloaded (const juce::ValueTree& product)
     {
         return velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion
