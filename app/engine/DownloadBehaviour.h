@@ -77,6 +77,7 @@ private:
     juce::String installSilentlyExtensions;
     juce::String runExtensions;
     juce::String revealExtensions;
+
     /** A move rule's destination: a folder, or the home folder's downloads folder, which is looked
         for each time it is needed, since it may be made or removed while the program runs. */
     struct MoveDestination
@@ -86,12 +87,12 @@ private:
     };
 
     std::unordered_map<juce::String, MoveDestination> moveDestinations;
-
-    /** A destination of the rules document; std::nullopt for a text that names no folder. */
-    static std::optional<MoveDestination> readMoveDestination (const juce::String& text);
     mutable std::mutex rulesMutex;
 
     const juce::String& getExtensions (ExtensionRule rule) const;
+
+    /** A destination of the rules document; std::nullopt for a text that names no folder. */
+    static std::optional<MoveDestination> readMoveDestination (const juce::String& text);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadBehaviour)
 };

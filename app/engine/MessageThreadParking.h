@@ -33,9 +33,6 @@ public:
         return value;
     }
 
-    /** The number of values kept. */
-    size_t size() const noexcept { return values.size(); }
-
 private:
     std::unordered_map<juce::uint64, Value> values;
     juce::uint64 lastNumber = 0;
