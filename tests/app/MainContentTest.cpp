@@ -219,7 +219,7 @@ TEST_F (MainContentTest, LoggingOutAndSigningInAgainBuildsANewStateForTheQueue)
         // A refresh attempts a login, which ends at the form without a request: the token went first.
         EXPECT_EQ (countRequests (ServiceEndpoints::accountServicePath), 0);
 
-        // The old state lives on in the queue until the next sign-in.
+        // The old state lives on in the main content until the next sign-in; the queue has let go.
         EXPECT_FALSE (firstState.expired());
 
         MainContentComponent::getSettingsFile().replaceWithText (
