@@ -159,6 +159,60 @@ TEST (DDBassLookAndFeel, ThumbRadiiAndLayouts)
     }
 }
 
+TEST (DDBassLookAndFeel, FaderThumbAndPanelTakeTheirSizeFromTheSliderNotFromItsGroove)
+{
+    const struct
+    {
+        juce::Slider::SliderStyle style;
+        int width, height;
+        int thumb; // 0.4 of the slider's height, at most 20
+        juce::Point<int> inPanel, outsidePanel;
+    } cases[] = {
+        // The groove is (23, 18, 154, 4); the panel (10, 4, 180, 32).
+        { juce::Slider::LinearHorizontal, 200, 40, 16, { 14, 8 }, { 14, 2 } },
+        // The groove is (18, 23, 4, 154); the panel (4, 10, 32, 180).
+        { juce::Slider::LinearVertical, 40, 200, 20, { 8, 100 }, { 2, 100 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        SkinnedEditor<DDBassLookAndFeel> editor;
+        juce::Slider slider (c.style, juce::Slider::NoTextBox);
+        slider.setRange (0.0, 1.0);
+        editor.hold (slider, c.width, c.height);
+
+        // The thumb is where the renders of two values differ, along the row through its centre
+        // (its shadow hangs below it, no wider than it).
+        slider.setValue (0.2, juce::dontSendNotification);
+        const auto low = renderComponent (editor);
+        slider.setValue (0.8, juce::dontSendNotification);
+        const auto high = renderComponent (editor);
+
+        const auto groove = editor.skin.getSliderLayout (slider).sliderBounds.toFloat();
+        const auto vertical = c.style == juce::Slider::LinearVertical;
+        const auto centre = vertical
+            ? juce::Point<float> (groove.getCentreX(), groove.getBottom() - 0.2f * groove.getHeight())
+            : juce::Point<float> (groove.getX() + 0.2f * groove.getWidth(), groove.getCentreY());
+        int first = -1, last = -1;
+
+        // Far enough from the centre to hold the largest thumb, not so far as to reach the other.
+        for (auto x = (int) centre.x - 25; x <= (int) centre.x + 25; ++x)
+        {
+            if (low.getPixelAt (x, (int) centre.y) != high.getPixelAt (x, (int) centre.y))
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+
+        EXPECT_NEAR (last - first + 1, c.thumb, 1);
+        EXPECT_EQ (low.getPixelAt (c.inPanel.x, c.inPanel.y), juce::Colour (0xff261813));
+        EXPECT_EQ (low.getPixelAt (c.outsidePanel.x, c.outsidePanel.y).getAlpha(), 0);
+        writeArtefact (low, vertical ? "ddbass-fader-vertical.png" : "ddbass-fader-horizontal.png");
+    }
+}
+
 TEST (DDBassLookAndFeel, PadsGlowOnlyWhenLitAndInsetAndKeepAHighlightLine)
 {
     DDBassLookAndFeel skin;
