@@ -340,10 +340,9 @@ void DDBassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
         return;
 
     const auto box = r.withSizeKeepingCentre (W, H * 0.25f);
-    const auto* font = slider.getProperties().getVarPointer (SkinProperties::font());
     g.setColour (getColourForState (slider, juce::Slider::textBoxTextColourId));
-    g.setFont (font != nullptr ? juce::Font::fromString (font->toString())
-                               : juce::Font (std::max (std::min (box.getWidth(), box.getHeight()), 14.0f)));
+    g.setFont (SkinProperties::getDescribedFont (slider).value_or (
+        juce::Font (std::max (std::min (box.getWidth(), box.getHeight()), 14.0f))));
     g.drawFittedText (slider.getTextFromValue (slider.getValue()), box.getSmallestIntegerContainer(),
         juce::Justification::centred, 1, 0.9f);
 }
