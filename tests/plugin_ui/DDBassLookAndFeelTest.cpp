@@ -275,7 +275,10 @@ TEST (DDBassLookAndFeel, ComboBoxOfSevenPixels)
 TEST (DDBassLookAndFeel, ValueRingRunsBetweenCentreAndValueAndNeverPastTheSweep)
 {
     DDBassFireLookAndFeel skin; // amber value ring over a dark track
-    constexpr float start = -2.4f, end = 2.4f;
+
+    // A sweep over the top of the knob, so that every point sampled, a little past either end
+    // included, lies clear of the knob's shadow, which reaches over the lower part of the ring.
+    constexpr float start = -1.2f, end = 1.2f;
 
     // A point on the ring (outer radius 50, inner 44) at a fraction of the sweep, or beyond it.
     const auto ringPixel = [&] (const juce::Image& image, float fraction)
@@ -299,6 +302,9 @@ TEST (DDBassLookAndFeel, ValueRingRunsBetweenCentreAndValueAndNeverPastTheSweep)
         { 3.0f, 0.9f, 0.95f, true }, // "center" beyond the scale counts as its end
         { 3.0f, 0.9f, 1.04f, false },
         { -2.0f, 0.1f, -0.04f, false },
+        { 0.0f, 1.5f, 0.95f, true }, // a position beyond the scale counts as its end
+        { 0.0f, 1.5f, 1.04f, false },
+        { 0.5f, -0.5f, -0.04f, false },
     };
 
     for (const auto& c : cases)
@@ -308,8 +314,7 @@ TEST (DDBassLookAndFeel, ValueRingRunsBetweenCentreAndValueAndNeverPastTheSweep)
         slider->getProperties().set ("center", c.center);
         const auto image = drawToImage (100, 100,
             [&] (juce::Graphics& g) { skin.drawRotarySlider (g, 0, 0, 100, 100, c.position, start, end, *slider); });
-        // The knob's shadow reaches over the lower part of the ring.
-        EXPECT_EQ (coloursNear (ringPixel (image, c.fraction), juce::Colour (0xffffaf40), 40), c.filled);
+        EXPECT_EQ (coloursNear (ringPixel (image, c.fraction), juce::Colour (0xffffaf40), 4), c.filled);
     }
 }
 

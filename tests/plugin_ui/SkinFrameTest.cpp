@@ -437,7 +437,7 @@ TEST (SkinFrame, TickStepsAreHalvedToAtMostTwentyFourForAnyInterval)
         float expected;
     };
 
-    const Case cases[] = {
+    const std::vector<Case> cases {
         { 0.0, 10.0f },
         { 0.5, 2.0f },
         { 0.25, 4.0f },
@@ -450,14 +450,35 @@ TEST (SkinFrame, TickStepsAreHalvedToAtMostTwentyFourForAnyInterval)
         { std::numeric_limits<double>::infinity(), 0.0f },
     };
 
-    for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (SkinFrame::getHalvedTickSteps (c.interval), c.expected) << c.interval;
+    // Intervals whose reciprocal overflows a float, which a halving loop would never bring down.
+    const std::vector<double> tiny { (double) std::numeric_limits<float>::denorm_min(), 1.0e-40, 1.0e-300 };
+
+    // A regression fails here in seconds instead of hanging the run.
+    const auto steps = callWithDeadline (
+        [cases, tiny]
+        {
+            std::vector<float> results;
+
+            for (const auto& c : cases)
+                results.push_back (SkinFrame::getHalvedTickSteps (c.interval));
+
+            for (const auto interval : tiny)
+                results.push_back (SkinFrame::getHalvedTickSteps (interval));
+
+            return results;
+        },
+        5000);
+
+    ASSERT_TRUE (steps.has_value()) << "the halving did not end";
+
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_FLOAT_EQ ((*steps)[i], cases[i].expected) << cases[i].interval;
 
     // A reciprocal that overflows a float still halves down to a short scale.
-    for (const auto tiny : { (double) std::numeric_limits<float>::denorm_min(), 1.0e-40, 1.0e-300 })
+    for (size_t i = 0; i < tiny.size(); ++i)
     {
-        const auto steps = SkinFrame::getHalvedTickSteps (tiny);
-        EXPECT_LE (steps, 24.0f) << tiny;
-        EXPECT_TRUE (steps > 12.0f || steps == 10.0f) << tiny;
+        const auto halved = (*steps)[cases.size() + i];
+        EXPECT_LE (halved, 24.0f) << tiny[i];
+        EXPECT_TRUE (halved > 12.0f || halved == 10.0f) << tiny[i];
     }
 }
