@@ -314,3 +314,12 @@ TEST (BassLookAndFeel, Bass3CapColourRunsRoundItsCentre)
     bass3.setColour (juce::Slider::thumbColourId, juce::Colour (0xff202020));
     EXPECT_TRUE (coloursNear (drawKnob (bass3, 200, 200, 0.5f).getPixelAt (100, 70), juce::Colours::white));
 }
+
+TEST (BassLookAndFeel, Bass3KnobTooSmallForItsCapMakesNoImageOfNoSize)
+{
+    // An inset a hair under half the width leaves a knob about 1e-7 across, centred on x = 1: its
+    // cap rounds out to whole pixels of no width, and an image of no size is an error.
+    Bass3LookAndFeel bass3;
+    const auto image = drawKnob (bass3, 2, 2, 0.5f, 1.0f - std::numeric_limits<float>::epsilon() / 2.0f);
+    EXPECT_EQ (image.getWidth(), 2);
+}

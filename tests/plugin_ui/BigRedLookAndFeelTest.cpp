@@ -144,6 +144,27 @@ TEST (BigRedLookAndFeel, KnobTickCountsFollowTheIntervalWithTheFinestAThirtieth)
     }
 }
 
+TEST (BigRedLookAndFeel, KnobRingStopsAtThirtyTwoTicksWhereAStepBarelyMovesTheAngle)
+{
+    // Near 2^19 radians floats lie 1/16 apart, so each tick step of 0.0875 moves the angle by
+    // 0.0625 only: unbounded, the walk over this sweep of 2.625 would draw 42 ticks, not 31.
+    constexpr auto start = 524288.0f, end = start + 3.0f;
+    BigRedLookAndFeel skin;
+    juce::Slider slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox);
+    slider.setRange (0.0, 1.0);
+
+    juce::Image image (juce::Image::ARGB, 100, 100, true);
+    PathRecorder recorder (image);
+    {
+        juce::Graphics g (recorder);
+        skin.drawRotarySlider (g, 0, 0, 100, 100, 0.0f, start, end, slider);
+    }
+
+    // At position 0 every tick is unlit: one path holds them all.
+    const auto ticks = *std::max_element (recorder.subPathCounts.begin(), recorder.subPathCounts.end());
+    EXPECT_EQ (ticks, 32);
+}
+
 TEST (BigRedLookAndFeel, KnobLightsTheTicksBetweenCenterAndValue)
 {
     struct Case

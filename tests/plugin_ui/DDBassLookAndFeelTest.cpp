@@ -159,6 +159,60 @@ TEST (DDBassLookAndFeel, ThumbRadiiAndLayouts)
     }
 }
 
+TEST (DDBassLookAndFeel, FaderThumbAndPanelTakeTheirSizeFromTheSliderNotFromItsGroove)
+{
+    const struct
+    {
+        juce::Slider::SliderStyle style;
+        int width, height;
+        int thumb; // 0.4 of the slider's height, at most 20
+        juce::Point<int> inPanel, outsidePanel;
+    } cases[] = {
+        // The groove is (23, 18, 154, 4); the panel (10, 4, 180, 32).
+        { juce::Slider::LinearHorizontal, 200, 40, 16, { 14, 8 }, { 14, 2 } },
+        // The groove is (18, 23, 4, 154); the panel (4, 10, 32, 180).
+        { juce::Slider::LinearVertical, 40, 200, 20, { 8, 100 }, { 2, 100 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        SkinnedEditor<DDBassLookAndFeel> editor;
+        juce::Slider slider (c.style, juce::Slider::NoTextBox);
+        slider.setRange (0.0, 1.0);
+        editor.hold (slider, c.width, c.height);
+
+        // The thumb is where the renders of two values differ, along the row through its centre
+        // (its shadow hangs below it, no wider than it).
+        slider.setValue (0.2, juce::dontSendNotification);
+        const auto low = renderComponent (editor);
+        slider.setValue (0.8, juce::dontSendNotification);
+        const auto high = renderComponent (editor);
+
+        const auto groove = editor.skin.getSliderLayout (slider).sliderBounds.toFloat();
+        const auto vertical = c.style == juce::Slider::LinearVertical;
+        const auto centre = vertical
+            ? juce::Point<float> (groove.getCentreX(), groove.getBottom() - 0.2f * groove.getHeight())
+            : juce::Point<float> (groove.getX() + 0.2f * groove.getWidth(), groove.getCentreY());
+        int first = -1, last = -1;
+
+        // Far enough from the centre to hold the largest thumb, not so far as to reach the other.
+        for (auto x = (int) centre.x - 25; x <= (int) centre.x + 25; ++x)
+        {
+            if (low.getPixelAt (x, (int) centre.y) != high.getPixelAt (x, (int) centre.y))
+            {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+
+        EXPECT_NEAR (last - first + 1, c.thumb, 1);
+        EXPECT_EQ (low.getPixelAt (c.inPanel.x, c.inPanel.y), juce::Colour (0xff261813));
+        EXPECT_EQ (low.getPixelAt (c.outsidePanel.x, c.outsidePanel.y).getAlpha(), 0);
+        writeArtefact (low, vertical ? "ddbass-fader-vertical.png" : "ddbass-fader-horizontal.png");
+    }
+}
+
 TEST (DDBassLookAndFeel, PadsGlowOnlyWhenLitAndInsetAndKeepAHighlightLine)
 {
     DDBassLookAndFeel skin;
@@ -221,7 +275,10 @@ TEST (DDBassLookAndFeel, ComboBoxOfSevenPixels)
 TEST (DDBassLookAndFeel, ValueRingRunsBetweenCentreAndValueAndNeverPastTheSweep)
 {
     DDBassFireLookAndFeel skin; // amber value ring over a dark track
-    constexpr float start = -2.4f, end = 2.4f;
+
+    // A sweep over the top of the knob, so that every point sampled, a little past either end
+    // included, lies clear of the knob's shadow, which reaches over the lower part of the ring.
+    constexpr float start = -1.2f, end = 1.2f;
 
     // A point on the ring (outer radius 50, inner 44) at a fraction of the sweep, or beyond it.
     const auto ringPixel = [&] (const juce::Image& image, float fraction)
@@ -245,6 +302,9 @@ TEST (DDBassLookAndFeel, ValueRingRunsBetweenCentreAndValueAndNeverPastTheSweep)
         { 3.0f, 0.9f, 0.95f, true }, // "center" beyond the scale counts as its end
         { 3.0f, 0.9f, 1.04f, false },
         { -2.0f, 0.1f, -0.04f, false },
+        { 0.0f, 1.5f, 0.95f, true }, // a position beyond the scale counts as its end
+        { 0.0f, 1.5f, 1.04f, false },
+        { 0.5f, -0.5f, -0.04f, false },
     };
 
     for (const auto& c : cases)
@@ -254,8 +314,7 @@ TEST (DDBassLookAndFeel, ValueRingRunsBetweenCentreAndValueAndNeverPastTheSweep)
         slider->getProperties().set ("center", c.center);
         const auto image = drawToImage (100, 100,
             [&] (juce::Graphics& g) { skin.drawRotarySlider (g, 0, 0, 100, 100, c.position, start, end, *slider); });
-        // The knob's shadow reaches over the lower part of the ring.
-        EXPECT_EQ (coloursNear (ringPixel (image, c.fraction), juce::Colour (0xffffaf40), 40), c.filled);
+        EXPECT_EQ (coloursNear (ringPixel (image, c.fraction), juce::Colour (0xffffaf40), 4), c.filled);
     }
 }
 

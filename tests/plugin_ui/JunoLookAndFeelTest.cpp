@@ -60,6 +60,21 @@ TEST (JunoLookAndFeel, TypefacesAreFoundByNameThenStyle)
     EXPECT_EQ (skin.getTypefaceForFont (other)->getName(), "DejaVu Serif");
 }
 
+TEST (JunoLookAndFeel, ComboBoxTextFillsTheBoxLessOnePixelOnEverySide)
+{
+    JunoLookAndFeel skin;
+
+    for (const auto& [height, fontHeight] : { std::pair { 10, 9.0f }, std::pair { 24, 12.0f }, std::pair { 2, 1.0f } })
+    {
+        juce::ComboBox box;
+        juce::Label label;
+        box.setSize (100, height);
+        skin.positionComboBoxText (box, label);
+        EXPECT_EQ (label.getBounds(), juce::Rectangle<int> (1, 1, 98, height - 2)) << height;
+        EXPECT_FLOAT_EQ (label.getFont().getHeight(), fontHeight) << height;
+    }
+}
+
 TEST (JunoLookAndFeel, ThumbRadiiAndSliderLayouts)
 {
     struct Case

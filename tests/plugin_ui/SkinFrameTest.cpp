@@ -94,6 +94,12 @@ TEST (SkinHelpers, PluginFontComesFromTheEditorUnlessTheComponentSaysOtherwise)
         { "zero is read as a description", true, "0", 12.0f, sans, 10.0f },
         { "without an editor a number is a sans-serif height", false, "16", 12.0f, sans, 16.0f },
         { "without an editor and a font, a plain font", false, nullptr, 11.0f, sans, 11.0f },
+        // A height that is not a finite number is refused: the asked height stands.
+        { "not a number", true, "nan", 12.0f, serifName, 12.0f },
+        { "infinite", true, "inf", 12.0f, serifName, 12.0f },
+        { "a description whose height is not a number", true, "DejaVu Sans; nan", 12.0f, serifName, 12.0f },
+        { "without an editor, not a number", false, "nan", 11.0f, sans, 11.0f },
+        { "without an editor, an infinite described height", false, "DejaVu Sans; inf Bold", 11.0f, sans, 11.0f },
     };
 
     for (const auto& c : cases)
@@ -388,33 +394,38 @@ TEST (SkinProperties, AbsentOddAndOutOfRangeValuesReadSafely)
     {
         const char* name;
         juce::var value;
-        float center, inset, dotRadius;
+        float center, inset, dotRadius, roundRadius;
     };
 
+    // On a component of 100 × 40: an inset is at most half its larger side either way, a dot
+    // radius at most that side and a corner at most half its smaller side.
     const auto nan = std::numeric_limits<double>::quiet_NaN();
     const auto inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
-        { "absent", {}, 0.0f, 0.0f, 10.0f },
-        { "number", 0.5, 0.5f, 0.5f, 0.5f },
-        { "text", "0.25", 0.25f, 0.25f, 0.25f },
-        { "negative", -3.0, 0.0f, -3.0f, 0.0f },
-        { "huge", 1.0e7, 1.0f, 1.0e7f, 1.0e7f },
-        { "not a number", nan, 0.0f, 0.0f, 10.0f },
-        { "infinite", inf, 1.0f, 0.0f, 10.0f },
+        { "absent", {}, 0.0f, 0.0f, 10.0f, 0.0f },
+        { "number", 0.5, 0.5f, 0.5f, 0.5f, 0.5f },
+        { "text", "0.25", 0.25f, 0.25f, 0.25f, 0.25f },
+        { "negative", -3.0, 0.0f, -3.0f, 0.0f, 0.0f },
+        { "huge", 1.0e7, 1.0f, 50.0f, 100.0f, 20.0f },
+        { "hugely negative", -1.0e9, 0.0f, -50.0f, 0.0f, 0.0f },
+        { "not a number", nan, 0.0f, 0.0f, 10.0f, 0.0f },
+        { "infinite", inf, 1.0f, 0.0f, 10.0f, 0.0f },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         juce::Component component;
+        component.setSize (100, 40);
 
         if (! c.value.isVoid())
-            for (auto* name : { "center", "inset", "dotRadius" })
+            for (auto* name : { "center", "inset", "dotRadius", "roundRadius" })
                 component.getProperties().set (name, c.value);
 
         EXPECT_FLOAT_EQ (SkinProperties::getCenter (component), c.center);
         EXPECT_FLOAT_EQ (SkinProperties::getInset (component), c.inset);
         EXPECT_FLOAT_EQ (SkinProperties::getDotRadius (component), c.dotRadius);
+        EXPECT_FLOAT_EQ (SkinProperties::getRoundRadius (component), c.roundRadius);
     }
 }
 
@@ -426,7 +437,7 @@ TEST (SkinFrame, TickStepsAreHalvedToAtMostTwentyFourForAnyInterval)
         float expected;
     };
 
-    const Case cases[] = {
+    const std::vector<Case> cases {
         { 0.0, 10.0f },
         { 0.5, 2.0f },
         { 0.25, 4.0f },
@@ -439,14 +450,35 @@ TEST (SkinFrame, TickStepsAreHalvedToAtMostTwentyFourForAnyInterval)
         { std::numeric_limits<double>::infinity(), 0.0f },
     };
 
-    for (const auto& c : cases)
-        EXPECT_FLOAT_EQ (SkinFrame::getHalvedTickSteps (c.interval), c.expected) << c.interval;
+    // Intervals whose reciprocal overflows a float, which a halving loop would never bring down.
+    const std::vector<double> tiny { (double) std::numeric_limits<float>::denorm_min(), 1.0e-40, 1.0e-300 };
+
+    // A regression fails here in seconds instead of hanging the run.
+    const auto steps = callWithDeadline (
+        [cases, tiny]
+        {
+            std::vector<float> results;
+
+            for (const auto& c : cases)
+                results.push_back (SkinFrame::getHalvedTickSteps (c.interval));
+
+            for (const auto interval : tiny)
+                results.push_back (SkinFrame::getHalvedTickSteps (interval));
+
+            return results;
+        },
+        5000);
+
+    ASSERT_TRUE (steps.has_value()) << "the halving did not end";
+
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_FLOAT_EQ ((*steps)[i], cases[i].expected) << cases[i].interval;
 
     // A reciprocal that overflows a float still halves down to a short scale.
-    for (const auto tiny : { (double) std::numeric_limits<float>::denorm_min(), 1.0e-40, 1.0e-300 })
+    for (size_t i = 0; i < tiny.size(); ++i)
     {
-        const auto steps = SkinFrame::getHalvedTickSteps (tiny);
-        EXPECT_LE (steps, 24.0f) << tiny;
-        EXPECT_TRUE (steps > 12.0f || steps == 10.0f) << tiny;
+        const auto halved = (*steps)[cases.size() + i];
+        EXPECT_LE (halved, 24.0f) << tiny[i];
+        EXPECT_TRUE (halved > 12.0f || halved == 10.0f) << tiny[i];
     }
 }

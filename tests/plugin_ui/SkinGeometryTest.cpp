@@ -74,6 +74,8 @@ TEST (CircleTangents, TouchBothCirclesOrLeaveTheLinesAlone)
         { "negative radius", { origin, -1.0f }, { { 10.0f, 0.0f }, 2.0f }, 0, 0 },
         { "not a number", { { std::nanf (""), 0.0f }, 1.0f }, { { 10.0f, 0.0f }, 2.0f }, 0, 0 },
         { "beyond float range", { { -3.0e38f, 0.0f }, 1.0f }, { { 3.0e38f, 0.0f }, 2.0f }, 0, 0 },
+        // Circles 10 apart, but one outer tangent touches them at x = 6e38, beyond float range.
+        { "touching points beyond float range", { { 3.0e38f, 0.0f }, 3.0e38f }, { { 3.0e38f, 10.0f }, 3.0e38f }, 0, 0 },
     };
 
     for (const auto& c : cases)

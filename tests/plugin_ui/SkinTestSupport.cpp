@@ -40,6 +40,17 @@ void GlyphRecorder::drawGlyph (int glyphNumber, const juce::AffineTransform& tra
     juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
 }
 
+void PathRecorder::fillPath (const juce::Path& path, const juce::AffineTransform& transform)
+{
+    int count = 0;
+
+    for (juce::Path::Iterator i (path); i.next();)
+        count += i.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
+
+    subPathCounts.push_back (count);
+    juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
+}
+
 OnDesktop::OnDesktop (juce::Component& c)
     : component (c)
 {

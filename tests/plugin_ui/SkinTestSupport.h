@@ -28,6 +28,17 @@ public:
     std::vector<Glyph> glyphs;
 };
 
+/** A software renderer that notes how many sub-paths each path it fills holds. */
+class PathRecorder : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override;
+
+    std::vector<int> subPathCounts;
+};
+
 /** A plug-in editor (marked "pluginEditor") with a skin installed, holding widgets to render. */
 template <typename Skin> class SkinnedEditor : public juce::Component
 {

@@ -12,8 +12,9 @@ constexpr float finestTickInterval = 1.0f / 30.0f;
 // The gap between neighbouring ticks of the knob ring, in radians.
 constexpr float tickGap = 0.050265487f;
 
-// Ticks of the knob ring: at most one more than the finest interval gives; the bound also ends the
-// walk when the angles are so large that adding a step no longer moves them.
+// Ticks of the knob ring: at most one more than the finest interval gives. Where angles are so large
+// that floats lie far apart, each step may move the angle by less than its size, so that the walk
+// would take more ticks than the sweep holds; the bound stops it there.
 constexpr int maxTicks = 32;
 } // namespace
 

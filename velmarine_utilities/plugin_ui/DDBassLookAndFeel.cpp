@@ -12,6 +12,28 @@ const auto amberHighlight = amber.withAlpha (0.3f);
 
 /** Four colour ids in a row that the skins set for editors whose own widgets read them. */
 constexpr int editorColourIds[] = { 0x1004014, 0x1004015, 0x1004016, 0x1004017 };
+
+/** What a fader is laid out and drawn in: the slider's local bounds, less the height of a text
+    box under a vertical one. */
+juce::Rectangle<float> getFaderBounds (juce::Slider& slider)
+{
+    auto bounds = slider.getLocalBounds().toFloat();
+
+    if (slider.isVertical())
+        if (auto* label = dynamic_cast<juce::Label*> (slider.getChildComponent (0)))
+            bounds.setHeight (std::max (0.0f, bounds.getHeight() - (float) label->getHeight()));
+
+    return bounds;
+}
+
+/** The panel behind a fader's groove: 90 % of the bounds along the travel and 80 % across it. */
+juce::Rectangle<float> getFaderPanel (juce::Rectangle<float> b, bool vertical)
+{
+    return vertical ? juce::Rectangle<float> (b.getX() + 0.1f * b.getWidth(), b.getY() + 0.05f * b.getHeight(),
+               0.8f * b.getWidth(), 0.9f * b.getHeight())
+                    : juce::Rectangle<float> (b.getX() + 0.05f * b.getWidth(), b.getY() + 0.1f * b.getHeight(),
+                        0.9f * b.getWidth(), 0.8f * b.getHeight());
+}
 } // namespace ddbass
 } // namespace
 
@@ -203,19 +225,10 @@ juce::Slider::SliderLayout DDBassLookAndFeel::getSliderLayout (juce::Slider& sli
     if (auto layout = SkinDrawing::getLayoutUnlessLinear (*this, slider))
         return *layout;
 
-    auto b = slider.getLocalBounds().toFloat();
     const auto radius = (float) getSliderThumbRadius (slider);
     const auto margin = radius * 0.5f + 2.0f;
     const auto vertical = slider.isVertical();
-
-    if (vertical)
-        if (auto* label = dynamic_cast<juce::Label*> (slider.getChildComponent (0)))
-            b.setHeight (std::max (0.0f, b.getHeight() - (float) label->getHeight()));
-
-    const auto area = vertical ? juce::Rectangle<float> (b.getX() + 0.1f * b.getWidth(),
-                          b.getY() + 0.05f * b.getHeight(), 0.8f * b.getWidth(), 0.9f * b.getHeight())
-                               : juce::Rectangle<float> (b.getX() + 0.05f * b.getWidth(),
-                                   b.getY() + 0.1f * b.getHeight(), 0.9f * b.getWidth(), 0.8f * b.getHeight());
+    const auto area = ddbass::getFaderPanel (ddbass::getFaderBounds (slider), vertical);
     const auto groove = vertical
         ? area.withSizeKeepingCentre (std::min (0.2f * area.getWidth(), 4.0f), 0.85f * area.getHeight())
         : area.withSizeKeepingCentre (0.85f * area.getWidth(), std::min (0.2f * area.getHeight(), 4.0f));
@@ -253,13 +266,12 @@ void DDBassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
     }
     else if (style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearVertical)
     {
+        // Thumb, panel and ticks take their size from the slider, not from the groove it is handed,
+        // which the layout makes at most 4 pixels thick.
         const auto vertical = slider.isVertical();
-        const auto thumbSize = std::min (0.4f * r.getHeight(), 20.0f);
-
-        const auto panel = vertical ? juce::Rectangle<float> (r.getX() + 0.1f * r.getWidth(),
-                               r.getY() + 0.05f * r.getHeight(), 0.8f * r.getWidth(), 0.9f * r.getHeight())
-                                    : juce::Rectangle<float> (r.getX() + 0.05f * r.getWidth(),
-                                        r.getY() + 0.1f * r.getHeight(), 0.9f * r.getWidth(), 0.8f * r.getHeight());
+        const auto faderArea = ddbass::getFaderBounds (slider).reduced (inset);
+        const auto thumbSize = std::min (0.4f * faderArea.getHeight(), 20.0f);
+        const auto panel = ddbass::getFaderPanel (faderArea, vertical);
         g.setColour (slider.findColour (juce::Slider::backgroundColourId));
         g.fillRect (panel);
 
@@ -328,10 +340,9 @@ void DDBassLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int w
         return;
 
     const auto box = r.withSizeKeepingCentre (W, H * 0.25f);
-    const auto* font = slider.getProperties().getVarPointer (SkinProperties::font());
     g.setColour (getColourForState (slider, juce::Slider::textBoxTextColourId));
-    g.setFont (font != nullptr ? juce::Font::fromString (font->toString())
-                               : juce::Font (std::max (std::min (box.getWidth(), box.getHeight()), 14.0f)));
+    g.setFont (SkinProperties::getDescribedFont (slider).value_or (
+        juce::Font (std::max (std::min (box.getWidth(), box.getHeight()), 14.0f))));
     g.drawFittedText (slider.getTextFromValue (slider.getValue()), box.getSmallestIntegerContainer(),
         juce::Justification::centred, 1, 0.9f);
 }

@@ -224,10 +224,9 @@ void DigitalLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
 
     const juce::Rectangle<float> band (
         (float) x, (float) y + 0.375f * (float) height, (float) width, 0.25f * (float) height);
-    const auto* font = slider.getProperties().getVarPointer (SkinProperties::font());
     g.setColour (slider.findColour (juce::Label::textColourId));
-    g.setFont (font != nullptr ? juce::Font::fromString (font->toString())
-                               : juce::Font (std::max (13.0f, std::min (band.getHeight(), band.getWidth()))));
+    g.setFont (SkinProperties::getDescribedFont (slider).value_or (
+        juce::Font (std::max (13.0f, std::min (band.getHeight(), band.getWidth())))));
     g.drawFittedText (slider.getTextFromValue (slider.getValue()), band.getSmallestIntegerContainer(),
         juce::Justification::centred, 1, 0.9f);
 }

@@ -19,20 +19,23 @@ juce::Font getPluginFont (juce::Component& c, float height)
         if (p->getProperties().contains (SkinProperties::pluginEditor()))
             editor = p;
 
-    // Only the component's own "font" counts, not one on a parent or on the editor.
-    const auto* fontProperty = c.getProperties().getVarPointer (SkinProperties::font());
-
+    // Only the component's own "font" counts, not one on a parent or on the editor. A font whose
+    // height is not a finite number is refused: the caller's height stands.
     if (editor == nullptr)
-        return fontProperty != nullptr ? juce::Font::fromString (fontProperty->toString()) : juce::Font (height);
+        return SkinProperties::getDescribedFont (c).value_or (juce::Font (height));
 
     const juce::Font editorFont (editor->getLookAndFeel().getTypefaceForFont (juce::Font()));
+    const auto* fontProperty = c.getProperties().getVarPointer (SkinProperties::font());
 
     if (fontProperty == nullptr)
         return editorFont.withHeight (height);
 
-    const auto description = fontProperty->toString();
-    const auto ownHeight = description.getFloatValue();
-    return ownHeight > 0.0f ? editorFont.withHeight (ownHeight) : juce::Font::fromString (description);
+    const auto ownHeight = fontProperty->toString().getFloatValue();
+
+    if (ownHeight > 0.0f && std::isfinite (ownHeight))
+        return editorFont.withHeight (ownHeight);
+
+    return SkinProperties::getDescribedFont (c).value_or (editorFont.withHeight (height));
 }
 
 juce::Colour getContrastingColour (juce::Colour base, float alpha)

@@ -20,6 +20,11 @@ bool readFlag (const juce::Component& c, const juce::Identifier& name)
 {
     return static_cast<bool> (c.getProperties()[name]);
 }
+
+float getLargerSide (const juce::Component& c)
+{
+    return (float) std::max (c.getWidth(), c.getHeight());
+}
 } // namespace
 
 const juce::Identifier& pluginEditor()
@@ -34,10 +39,27 @@ const juce::Identifier& font()
     return name;
 }
 
+std::optional<juce::Font> getDescribedFont (const juce::Component& c)
+{
+    const auto* description = c.getProperties().getVarPointer (font());
+
+    if (description == nullptr)
+        return std::nullopt;
+
+    // The size follows the typeface name and its semicolon, as the framework reads it.
+    const auto text = description->toString();
+
+    if (! std::isfinite (text.substring (text.indexOfChar (';') + 1).getFloatValue()))
+        return std::nullopt;
+
+    return juce::Font::fromString (text);
+}
+
 float getInset (const juce::Component& c)
 {
     static const juce::Identifier name ("inset");
-    return readFinite (c, name, 0.0f);
+    const auto limit = 0.5f * getLargerSide (c);
+    return juce::jlimit (-limit, limit, readFinite (c, name, 0.0f));
 }
 
 float getCenter (const juce::Component& c)
@@ -50,7 +72,7 @@ float getCenter (const juce::Component& c)
 float getRoundRadius (const juce::Component& c)
 {
     static const juce::Identifier name ("roundRadius");
-    return readFinite (c, name, 0.0f);
+    return juce::jlimit (0.0f, 0.5f * (float) std::min (c.getWidth(), c.getHeight()), readFinite (c, name, 0.0f));
 }
 
 bool isFlat (const juce::Component& c)
@@ -62,7 +84,9 @@ bool isFlat (const juce::Component& c)
 float getDotRadius (const juce::Component& c)
 {
     static const juce::Identifier name ("dotRadius");
-    return std::max (0.0f, readFinite (c, name, 10.0f));
+    constexpr auto whenAbsent = 10.0f;
+    const auto radius = readFinite (c, name, std::numeric_limits<float>::quiet_NaN());
+    return std::isnan (radius) ? whenAbsent : juce::jlimit (0.0f, getLargerSide (c), radius);
 }
 
 bool showsValueText (const juce::Component& c)
