@@ -5,17 +5,6 @@
 #include "StartupTrace.h"
 #include "panels/ProductsList.h"
 
-namespace
-{
-struct ProductNameOrder
-{
-    static int compareElements (const juce::ValueTree& first, const juce::ValueTree& second)
-    {
-        return compareProductNames (first, second);
-    }
-};
-} // namespace
-
 MainContentComponent::MainContentComponent()
     : downloadManager (velmarine_utilities::DownloadManager::Mode::downloadsList, getSettingsFile(), {},
         [this] { stateChanged(); }, {})
@@ -45,8 +34,7 @@ void MainContentComponent::stateChanged()
     {
         state = std::make_shared<DownloadStateAndDownloader> (*downloadsState);
 
-        ProductNameOrder order;
-        state->downloadsState.products.sort (order, nullptr, true);
+        sortProductsByName (state->downloadsState.products);
 
         container = std::make_unique<DownloadManagerContainer> (state, viewState);
         addAndMakeVisible (*container);

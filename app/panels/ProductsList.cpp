@@ -283,3 +283,35 @@ int compareProductNames (const juce::ValueTree& first, const juce::ValueTree& se
 {
     return getProductDisplayName (first).compareNatural (getProductDisplayName (second), false);
 }
+
+void sortProductsByName (juce::ValueTree& products)
+{
+    struct NamedProduct
+    {
+        std::u32string nameKey;
+        juce::ValueTree product;
+    };
+
+    std::vector<NamedProduct> sorted;
+    sorted.reserve ((size_t) products.getNumChildren());
+
+    for (const auto& product : products)
+        sorted.push_back ({ makeNaturalSortKey (getProductDisplayName (product)), product });
+
+    std::stable_sort (sorted.begin(), sorted.end(),
+        [] (const NamedProduct& a, const NamedProduct& b) { return a.nameKey < b.nameKey; });
+
+    bool inOrder = true;
+
+    for (int i = 0; inOrder && i < (int) sorted.size(); ++i)
+        inOrder = products.getChild (i) == sorted[(size_t) i].product;
+
+    if (inOrder)
+        return;
+
+    // Taken out and put back in order: every child moves once.
+    products.removeAllChildren (nullptr);
+
+    for (const auto& entry : sorted)
+        products.appendChild (entry.product, nullptr);
+}
