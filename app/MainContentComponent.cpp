@@ -5,6 +5,18 @@
 #include "StartupTrace.h"
 #include "panels/ProductsList.h"
 
+namespace
+{
+bool isLoginFormWaiting (const velmarine_utilities::DownloadManager& panel)
+{
+    for (auto* child : panel.getChildren())
+        if (auto* page = dynamic_cast<const velmarine_utilities::DownloadManager::LoginPage*> (child))
+            return page->isShowing() && ! page->isOverlayShown();
+
+    return false;
+}
+} // namespace
+
 MainContentComponent::MainContentComponent()
     : downloadManager (velmarine_utilities::DownloadManager::Mode::downloadsList, getSettingsFile(), {},
         [this] { stateChanged(); }, {})
@@ -46,6 +58,16 @@ void MainContentComponent::stateChanged()
     }
 
     resized();
+}
+
+void MainContentComponent::traceScreen() const
+{
+    if (! StartupTrace::isEnabled())
+        return;
+
+    const auto settingsShown = container != nullptr && (bool) viewState[IDs::settingsVisible];
+    StartupTrace::show (StartupTrace::loginForm, isLoginFormWaiting (downloadManager) ? "shown" : "hidden");
+    StartupTrace::show (StartupTrace::settings, settingsShown ? "shown" : "hidden");
 }
 
 bool MainContentComponent::hasActiveDownloads() const
@@ -98,6 +120,7 @@ void MainContentComponent::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
     StartupTrace::mark (StartupTrace::windowPainted);
+    traceScreen();
 }
 
 void MainContentComponent::resized()

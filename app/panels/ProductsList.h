@@ -71,6 +71,9 @@ public:
         const juce::ValueTree product;
 
     private:
+        // "row N: name | button text", for the end-to-end test to wait on what the row shows.
+        void traceRow() const;
+
         juce::ValueTree viewState;
         velmarine_utilities::DownloadsState& downloadsState;
         Downloader& downloader;
