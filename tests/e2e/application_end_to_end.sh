@@ -73,15 +73,22 @@ app_pid=$!
 pids+=($app_pid)
 
 # A search walks every window on the display and fails (BadWindow) when one closes under it, so a
-# failed walk is tried again rather than ending the test.
+# failed walk is tried again rather than ending the test. The framework may make the window again
+# while it opens: the one that counts is the one shown once the content has painted.
 window=""
-found_window() { window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$window" ]; }
+found_window() { window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | tail -n 1) && [ -n "$window" ]; }
+wait_for 30 holds "grep -qx 'window painted' '$trace'" || fail "the window did not paint"
 wait_for 20 found_window || fail "no window titled \"$title\""
 
-# Clicks at a point of the window's content. What the click sets off is waited for by the caller;
-# keys typed after it reach the application after the click.
+# Clicks at a point of the window's content, once the pointer is there: a move can be lost (a
+# slow run once clicked where the pointer still was). What the click sets off is waited for by the
+# caller; keys typed after it reach the application after the click.
 click() {
-    xdotool mousemove --window "$window" "$1" "$2" click 1
+    local attempt
+    for attempt in 1 2 3; do
+        found_window && timeout 10 xdotool mousemove --sync --window "$window" "$1" "$2" 2>"$sandbox/move.err" && break
+    done || fail "the pointer did not move to $1, $2 of the window: $(cat "$sandbox/move.err")"
+    xdotool click 1
 }
 
 # The login form: e-mail and password fields in the middle of the 950 × 680 content. Returns once
