@@ -8,13 +8,14 @@
 
 namespace
 {
-struct ProductNameOrder
+bool isLoginFormWaiting (const velmarine_utilities::DownloadManager& panel)
 {
-    static int compareElements (const juce::ValueTree& first, const juce::ValueTree& second)
-    {
-        return compareProductNames (first, second);
-    }
-};
+    for (auto* child : panel.getChildren())
+        if (auto* page = dynamic_cast<const velmarine_utilities::DownloadManager::LoginPage*> (child))
+            return page->isShowing() && ! page->isOverlayShown();
+
+    return false;
+}
 } // namespace
 
 MainContentComponent::MainContentComponent()
@@ -46,8 +47,7 @@ void MainContentComponent::stateChanged()
     {
         state = std::make_shared<DownloadStateAndDownloader> (*downloadsState);
 
-        ProductNameOrder order;
-        state->downloadsState.products.sort (order, nullptr, true);
+        sortProductsByName (state->downloadsState.products);
 
         container = std::make_unique<DownloadManagerContainer> (state, viewState);
         addAndMakeVisible (*container);
@@ -59,6 +59,16 @@ void MainContentComponent::stateChanged()
     }
 
     resized();
+}
+
+void MainContentComponent::traceScreen() const
+{
+    if (! StartupTrace::isEnabled())
+        return;
+
+    const auto settingsShown = container != nullptr && (bool) viewState[IDs::settingsVisible];
+    StartupTrace::show (StartupTrace::loginForm, isLoginFormWaiting (downloadManager) ? "shown" : "hidden");
+    StartupTrace::show (StartupTrace::settings, settingsShown ? "shown" : "hidden");
 }
 
 bool MainContentComponent::hasActiveDownloads() const
@@ -115,6 +125,7 @@ void MainContentComponent::paint (juce::Graphics& g)
 {
     g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
     StartupTrace::mark (StartupTrace::windowPainted);
+    traceScreen();
 }
 
 void MainContentComponent::resized()

@@ -51,6 +51,8 @@ public:
 
 private:
     void stateChanged();
+    // What the window shows, when the start-up trace is on: painted, the content is on screen.
+    void traceScreen() const;
     void performLogOut (AfterLogOut then);
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MainContentComponent)

@@ -99,6 +99,7 @@ ProductsList::ProductsList (const juce::ValueTree& viewStateToUse, DownloadsStat
 ProductsList::~ProductsList()
 {
     treeView.setRootItem (nullptr);
+    StartupTrace::show (StartupTrace::productList, "gone");
 }
 
 void ProductsList::refresh()
@@ -144,6 +145,9 @@ void ProductsList::paint (juce::Graphics& g)
 {
     const auto background = findColour (juce::SidePanel::backgroundColour);
     g.fillAll (background.withMultipliedAlpha (0.5f));
+
+    if (StartupTrace::isEnabled())
+        StartupTrace::show (StartupTrace::productList, juce::String (treeView.getNumRowsInTree()) + " rows");
 
     if (treeView.getNumRowsInTree() == 0)
     {
@@ -265,11 +269,29 @@ void ProductsList::DownloadItem::paintItem (juce::Graphics& g, int width, int he
 {
     StartupTrace::mark (StartupTrace::productsListed);
 
+    if (StartupTrace::isEnabled())
+        traceRow();
+
     if (auto* view = getOwnerView(); view != nullptr && getRowNumberInTree() % 2 == 0)
     {
         g.setColour (view->findColour (juce::SidePanel::backgroundColour));
         g.fillRect (0, 0, width, height);
     }
+}
+
+void ProductsList::DownloadItem::traceRow() const
+{
+    // The tree view holds the row's component inside one of its own.
+    auto* view = getOwnerView();
+    auto* holder = view != nullptr ? view->getItemComponent (this) : nullptr;
+    juce::String buttonText;
+
+    for (auto* child : holder != nullptr ? holder->getChildren() : juce::Array<juce::Component*>())
+        if (auto* row = dynamic_cast<ProductItemComponent*> (child))
+            buttonText = row->getActionButton().getButtonText();
+
+    StartupTrace::show (
+        "row " + juce::String (getRowNumberInTree() + 1), getProductDisplayName (product) + " | " + buttonText);
 }
 
 //==============================================================================
@@ -282,4 +304,36 @@ juce::String getProductDisplayName (const juce::ValueTree& product)
 int compareProductNames (const juce::ValueTree& first, const juce::ValueTree& second)
 {
     return getProductDisplayName (first).compareNatural (getProductDisplayName (second), false);
+}
+
+void sortProductsByName (juce::ValueTree& products)
+{
+    struct NamedProduct
+    {
+        std::u32string nameKey;
+        juce::ValueTree product;
+    };
+
+    std::vector<NamedProduct> sorted;
+    sorted.reserve ((size_t) products.getNumChildren());
+
+    for (const auto& product : products)
+        sorted.push_back ({ makeNaturalSortKey (getProductDisplayName (product)), product });
+
+    std::stable_sort (sorted.begin(), sorted.end(),
+        [] (const NamedProduct& a, const NamedProduct& b) { return a.nameKey < b.nameKey; });
+
+    bool inOrder = true;
+
+    for (int i = 0; inOrder && i < (int) sorted.size(); ++i)
+        inOrder = products.getChild (i) == sorted[(size_t) i].product;
+
+    if (inOrder)
+        return;
+
+    // Taken out and put back in order: every child moves once.
+    products.removeAllChildren (nullptr);
+
+    for (const auto& entry : sorted)
+        products.appendChild (entry.product, nullptr);
 }

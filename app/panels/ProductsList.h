@@ -71,6 +71,9 @@ public:
         const juce::ValueTree product;
 
     private:
+        // "row N: name | button text", for the end-to-end test to wait on what the row shows.
+        void traceRow() const;
+
         juce::ValueTree viewState;
         velmarine_utilities::DownloadsState& downloadsState;
         Downloader& downloader;
@@ -105,6 +108,12 @@ private:
     "Velmarine " left out, so that "Velmarine Alpha 2" sorts among the A's. Negative, zero or
     positive, as juce::ValueTree::sort's comparators give. */
 int compareProductNames (const juce::ValueTree& first, const juce::ValueTree& second);
+
+/** Puts the children of the products tree in compareProductNames order; products whose names
+    compare equal keep their order. The same order as juce::ValueTree::sort with that comparison,
+    but each name is read once and the children are moved once, so thousands of products take
+    milliseconds rather than the framework's one move of a child per place. */
+void sortProductsByName (juce::ValueTree& products);
 
 /** A product's name as a row shows it: without a leading "Velmarine ". */
 juce::String getProductDisplayName (const juce::ValueTree& product);

@@ -1,12 +1,15 @@
-// Starts the application five times for each account, each time with the account's session token
-// already stored, against the local services, and prints how long it took to its first painted
-// window and to its first painted product row, and its resident memory once it has gone idle.
+// Starts the application five times for each account and each way in, against the local services,
+// and prints how long it took to its first painted window and to its first painted product row,
+// and its resident memory once it has gone idle. Two ways in: with the account's session token
+// already stored (the list is timed from the start of the process), and by typing the password
+// into the login form and pressing Return (the list is timed from the Return).
 // Measure with a Release build, on a display with a window manager:
 //   xvfb-run -a scripts/with-window-manager.sh velmarine_startup_benchmark [--runs N]
 
 #include "SpawnedProcess.h"
 #include "StartupTrace.h"
 
+#include "ApplicationInfo.h"
 #include "services/LocalServices.h"
 
 #include <cstdio>
@@ -18,8 +21,17 @@ namespace
 using velmarine_services::Catalogue;
 using velmarine_services::LocalServices;
 
-constexpr int generatedProducts = 1000;
 constexpr int momentTimeoutMs = 60000;
+constexpr const char* generatedPassword = "many products";
+
+// Where the password field lies in the login form of the window's 950 × 680 content.
+constexpr int passwordFieldX = 474, passwordFieldY = 349;
+
+enum class WayIn
+{
+    storedSession,
+    typedSignIn
+};
 
 struct Run
 {
@@ -69,7 +81,42 @@ void waitUntilIdle (pid_t pid)
     }
 }
 
-// A home of the run's own, holding the session the customer signed in to earlier.
+// Runs xdotool with these arguments (never through a shell); its output, or nothing when it failed
+// or took longer than ten seconds.
+std::optional<juce::String> runXdotool (juce::StringArray arguments)
+{
+    arguments.insert (0, "xdotool");
+    juce::ChildProcess xdotool;
+
+    if (! xdotool.start (arguments) || ! xdotool.waitForProcessToFinish (10000) || xdotool.getExitCode() != 0)
+        return std::nullopt;
+
+    return xdotool.readAllProcessOutput();
+}
+
+// Types the password into the login form and presses Return; the moment of the Return, or
+// nothing when the window could not be found or typed into.
+std::optional<double> signInByTyping (const juce::String& password)
+{
+    const auto windows
+        = runXdotool ({ "search", "--name", "^" + ApplicationInfo::name + " v" + ApplicationInfo::version + "$" });
+
+    if (! windows.has_value() || windows->trim().isEmpty())
+        return std::nullopt;
+
+    const auto window = juce::StringArray::fromLines (windows->trim())[0];
+
+    if (! runXdotool ({ "mousemove", "--window", window, juce::String (passwordFieldX), juce::String (passwordFieldY),
+            "click", "1" })
+        || ! runXdotool ({ "type", "--delay", "1", password }))
+        return std::nullopt;
+
+    const auto returnPressed = juce::Time::getMillisecondCounterHiRes();
+    return runXdotool ({ "key", "Return" }) ? std::optional<double> (returnPressed) : std::nullopt;
+}
+
+// A home of the run's own, holding the e-mail of the account signed in to earlier and, for a
+// stored session, its token.
 juce::File prepareHome (const juce::File& sandbox, const juce::String& email, const juce::String& token)
 {
     const auto home = sandbox.getChildFile ("home");
@@ -78,16 +125,26 @@ juce::File prepareHome (const juce::File& sandbox, const juce::String& email, co
     home.getChildFile ("Downloads").createDirectory();
     sandbox.getChildFile ("tmp").createDirectory();
     sandbox.getChildFile ("run").createDirectory();
-    settings.replaceWithText ("<SETTINGS email=\"" + email + "\" authToken=\"" + token + "\"/>");
+
+    juce::XmlElement stored ("SETTINGS");
+    stored.setAttribute ("email", email);
+
+    if (token.isNotEmpty())
+        stored.setAttribute ("authToken", token);
+
+    stored.writeTo (settings);
     return home;
 }
 
-Run startOnce (const juce::String& application, LocalServices& services, const juce::String& email)
+Run startOnce (const juce::String& application, LocalServices& services,
+    const velmarine_services::CatalogueAccount& account, WayIn wayIn)
 {
     static const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
     const auto sandbox = temporaryFolder.getNonexistentChildFile ("velmarine-startup", "");
     sandbox.createDirectory();
-    const auto home = prepareHome (sandbox, email, services.getAccountService().issueToken (email));
+    const auto token
+        = wayIn == WayIn::storedSession ? services.getAccountService().issueToken (account.email) : juce::String();
+    const auto home = prepareHome (sandbox, account.email, token);
 
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("TMPDIR", sandbox.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
@@ -96,13 +153,28 @@ Run startOnce (const juce::String& application, LocalServices& services, const j
     setenv (StartupTrace::environmentVariable, "1", 1);
 
     Run run;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto start = juce::Time::getMillisecondCounterHiRes();
     velmarine_test::SpawnedProcess app (juce::StringArray { application });
 
     if (app.waitForLine (StartupTrace::windowPainted, momentTimeoutMs))
         run.windowMs = juce::Time::getMillisecondCounterHiRes() - start;
 
-    if (app.waitForLine (StartupTrace::productsListed, momentTimeoutMs))
+    auto signedIn = true;
+
+    if (wayIn == WayIn::typedSignIn)
+    {
+        // The form shows once the check of the (missing) stored session has failed.
+        const auto formShown = app.waitForLine (juce::String (StartupTrace::loginForm) + ": shown", momentTimeoutMs);
+        const auto returnPressed = formShown ? signInByTyping (account.password) : std::nullopt;
+        signedIn = returnPressed.has_value();
+
+        if (signedIn)
+            start = *returnPressed;
+        else
+            std::fprintf (stderr, "The login form did not show or could not be typed into (is xdotool installed?)\n");
+    }
+
+    if (signedIn && app.waitForLine (StartupTrace::productsListed, momentTimeoutMs))
     {
         run.productsMs = juce::Time::getMillisecondCounterHiRes() - start;
         waitUntilIdle (app.getProcessID());
@@ -120,24 +192,38 @@ double median (std::vector<double> values)
     return values.empty() ? -1 : values[values.size() / 2];
 }
 
-void measure (const juce::String& application, LocalServices& services, const juce::String& account,
-    const juce::String& email, int runs)
+void printRow (const juce::String& account, const char* wayIn, const juce::String& run, double windowMs,
+    double productsMs, double residentMiB)
 {
+    std::printf ("| %-16s | %-14s | %3s | %10.1f | %10.1f | %10.1f |\n", account.toRawUTF8(), wayIn, run.toRawUTF8(),
+        windowMs, productsMs, residentMiB);
+    std::fflush (stdout);
+}
+
+void measure (const juce::String& application, LocalServices& services, const juce::String& accountName,
+    const velmarine_services::CatalogueAccount& account, WayIn wayIn, int runs)
+{
+    const auto* wayInName = wayIn == WayIn::storedSession ? "stored session" : "typed, Return";
     std::vector<double> windows, lists, residents;
 
     for (int index = 0; index < runs; ++index)
     {
-        const auto run = startOnce (application, services, email);
-        std::printf ("| %-28s | %3d | %10.1f | %10.1f | %10.1f |\n", account.toRawUTF8(), index + 1, run.windowMs,
-            run.productsMs, (double) run.idleResidentKiB / 1024.0);
-        std::fflush (stdout);
+        const auto run = startOnce (application, services, account, wayIn);
+        const auto residentMiB = (double) run.idleResidentKiB / 1024.0;
+        printRow (accountName, wayInName, juce::String (index + 1), run.windowMs, run.productsMs, residentMiB);
         windows.push_back (run.windowMs);
         lists.push_back (run.productsMs);
-        residents.push_back ((double) run.idleResidentKiB / 1024.0);
+        residents.push_back (residentMiB);
     }
 
-    std::printf ("| %-28s | med | %10.1f | %10.1f | %10.1f |\n", account.toRawUTF8(), median (windows), median (lists),
-        median (residents));
+    printRow (accountName, wayInName, "med", median (windows), median (lists), median (residents));
+}
+
+void measureAccount (const juce::String& application, LocalServices& services, const juce::String& accountName,
+    const velmarine_services::CatalogueAccount& account, int runs)
+{
+    for (auto wayIn : { WayIn::storedSession, WayIn::typedSignIn })
+        measure (application, services, accountName, account, wayIn, runs);
 }
 } // namespace
 
@@ -163,18 +249,29 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    auto catalogue = Catalogue::getDefault();
-    catalogue.addGeneratedAccount (Catalogue::generatedAccountEmail, "many products", generatedProducts);
-    LocalServices services (catalogue);
-
-    std::printf ("Start-up with a stored session, Release build, wall-clock ms from the start of the process\n"
-                 "| %-28s | run | %10s | %10s | %10s |\n|%s|-----|%s|%s|%s|\n",
-        "account", "window", "products", "idle MiB", std::string (30, '-').c_str(), std::string (12, '-').c_str(),
-        std::string (12, '-').c_str(), std::string (12, '-').c_str());
+    std::printf ("Start-up, Release build, wall-clock ms: the window from the start of the process, the list from\n"
+                 "the start (stored session) or from the Return that signs in (typed)\n"
+                 "| %-16s | %-14s | run | %10s | %10s | %10s |\n|%s|%s|-----|%s|%s|%s|\n",
+        "account", "way in", "window", "products", "idle MiB", std::string (18, '-').c_str(),
+        std::string (16, '-').c_str(), std::string (12, '-').c_str(), std::string (12, '-').c_str(),
+        std::string (12, '-').c_str());
 
     const juce::String application (VELMARINE_APPLICATION);
-    measure (application, services, "demo account", services.getCatalogue().accounts.front().email, runs);
-    measure (
-        application, services, juce::String (generatedProducts) + " products", Catalogue::generatedAccountEmail, runs);
+
+    {
+        LocalServices services;
+        measureAccount (application, services, "demo account", services.getCatalogue().accounts.front(), runs);
+    }
+
+    // One account of generated products per run of the services: their products share ids.
+    for (const auto generatedProducts : { 1000, 10000 })
+    {
+        auto catalogue = Catalogue::getDefault();
+        catalogue.addGeneratedAccount (Catalogue::generatedAccountEmail, generatedPassword, generatedProducts);
+        LocalServices services (catalogue);
+        measureAccount (application, services, juce::String (generatedProducts) + " products",
+            services.getCatalogue().accounts.back(), runs);
+    }
+
     return 0;
 }

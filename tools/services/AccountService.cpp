@@ -55,6 +55,8 @@ AccountService::AccountService (const Catalogue& catalogueToServe, juce::String 
     : catalogue (catalogueToServe)
     , baseURL (std::move (base))
 {
+    for (const auto& product : catalogue.products)
+        productsByID.emplace (product.id, &product);
 }
 
 AccountService::Answer AccountService::answer (const FormFields& fields, const juce::String& authorizationHeader)
@@ -153,10 +155,12 @@ AccountService::Answer AccountService::productList (const juce::String& token)
 
     juce::XmlElement root ("PRODUCTS");
 
-    for (auto& id : account->productIDs)
+    // Put in from the last: the framework walks the whole list of children to add one at its end.
+    for (auto i = account->productIDs.size(); --i >= 0;)
     {
-        auto* product = catalogue.findProduct (id);
-        auto* element = root.createNewChildElement ("PRODUCT");
+        auto* product = productsByID.at (account->productIDs[i]);
+        auto* element = new juce::XmlElement ("PRODUCT");
+        root.prependChildElement (element);
         element->setAttribute ("id", product->id);
         element->setAttribute ("name", product->name);
         element->setAttribute ("version", product->version);

@@ -61,6 +61,10 @@ private:
     const Catalogue& catalogue;
     const juce::String baseURL;
 
+    // The catalogue's products by id (the first of an id, as Catalogue::findProduct finds it), so
+    // that a list of thousands of products is not a search through the catalogue per product.
+    std::unordered_map<juce::String, const CatalogueProduct*> productsByID;
+
     mutable std::mutex lock;
     std::map<juce::String, Session> sessions;
     std::map<juce::String, juce::String> productListErrors;

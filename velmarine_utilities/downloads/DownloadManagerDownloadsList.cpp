@@ -176,35 +176,42 @@ DownloadManager::DownloadsList::~DownloadsList()
 
 void DownloadManager::DownloadsList::updateRows()
 {
-    rows.clearQuick();
+    // What the order needs is read once per product, not once per comparison: thousands of
+    // products would otherwise parse their versions and copy their names a hundred thousand times.
+    struct SortedRow
+    {
+        int status;
+        juce::String name;
+        Row row;
+    };
+
+    std::vector<SortedRow> sorted;
+    sorted.reserve ((size_t) products.getNumChildren());
 
     for (int i = 0; i < products.getNumChildren(); ++i)
     {
         Row row { i, {}, products.getChild (i) };
+        auto name = row.getDisplayName();
 
-        if (searchText.isEmpty() || row.getDisplayName().containsIgnoreCase (searchText))
-            rows.add (row);
+        if (searchText.isEmpty() || name.containsIgnoreCase (searchText))
+            sorted.push_back ({ row.getStatus(), std::move (name), std::move (row) });
     }
 
-    std::sort (rows.begin(), rows.end(),
-        [] (const Row& a, const Row& b)
-        {
-            const auto statusA = a.getStatus();
-            const auto statusB = b.getStatus();
+    std::sort (sorted.begin(), sorted.end(),
+        [] (const SortedRow& a, const SortedRow& b)
+        { return a.status != b.status ? a.status < b.status : a.name.compare (b.name) < 0; });
 
-            if (statusA != statusB)
-                return statusA < statusB;
+    rows.clearQuick();
+    rows.ensureStorageAllocated ((int) sorted.size() + 3);
+    int previousStatus = 0;
 
-            return a.getDisplayName().compare (b.getDisplayName()) < 0;
-        });
-
-    for (int k = rows.size(); --k >= 0;)
+    for (auto& entry : sorted)
     {
-        const auto status = rows.getReference (k).getStatus();
-        const auto previousStatus = k > 0 ? rows.getReference (k - 1).getStatus() : 0;
+        if (entry.status != previousStatus && entry.status != 0)
+            rows.add (Row { -1, getHeaderText (entry.status), {} });
 
-        if (status != previousStatus && status != 0)
-            rows.insert (k, Row { -1, getHeaderText (status), {} });
+        previousStatus = entry.status;
+        rows.add (std::move (entry.row));
     }
 }
 

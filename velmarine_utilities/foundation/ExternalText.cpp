@@ -51,14 +51,37 @@ size_t wellFormedSequenceLength (const juce::uint8* bytes, size_t available) noe
     return value < minimum || value > 0x10ffff || isSurrogate ? 0 : length;
 }
 
+// Where the first malformed sequence starts; numBytes when there is none.
+size_t findFirstMalformedSequence (const juce::uint8* bytes, size_t numBytes) noexcept
+{
+    size_t i = 0;
+
+    while (i < numBytes)
+    {
+        const auto length = wellFormedSequenceLength (bytes + i, numBytes - i);
+
+        if (length == 0)
+            break;
+
+        i += length;
+    }
+
+    return i;
+}
+
 juce::String validUTF8FromRawBytes (const char* raw, size_t numBytes)
 {
     const auto* bytes = reinterpret_cast<const juce::uint8*> (raw);
-    std::string valid;
-    valid.reserve (numBytes);
-    bool changed = false;
+    const auto firstMalformed = findFirstMalformedSequence (bytes, numBytes);
 
-    for (size_t i = 0; i < numBytes;)
+    // Nearly every text is well formed: it is taken as it is, without a copy made byte by byte.
+    if (firstMalformed == numBytes)
+        return juce::String::fromUTF8 (raw, (int) numBytes);
+
+    std::string valid (raw, firstMalformed);
+    valid.reserve (numBytes + 2);
+
+    for (size_t i = firstMalformed; i < numBytes;)
     {
         if (const auto length = wellFormedSequenceLength (bytes + i, numBytes - i); length > 0)
         {
@@ -68,31 +91,17 @@ juce::String validUTF8FromRawBytes (const char* raw, size_t numBytes)
         else
         {
             valid.append ("\xef\xbf\xbd");
-            changed = true;
             ++i;
         }
     }
 
-    return changed ? juce::String::fromUTF8 (valid.data(), (int) valid.size())
-                   : juce::String::fromUTF8 (raw, (int) numBytes);
+    return juce::String::fromUTF8 (valid.data(), (int) valid.size());
 }
 } // namespace
 
 bool isWellFormedUTF8 (const void* data, size_t numBytes)
 {
-    const auto* bytes = static_cast<const juce::uint8*> (data);
-
-    for (size_t i = 0; i < numBytes;)
-    {
-        const auto length = wellFormedSequenceLength (bytes + i, numBytes - i);
-
-        if (length == 0)
-            return false;
-
-        i += length;
-    }
-
-    return true;
+    return findFirstMalformedSequence (static_cast<const juce::uint8*> (data), numBytes) == numBytes;
 }
 
 juce::String withValidUTF8 (const juce::String& text)

@@ -167,6 +167,67 @@ TEST_F (ProductPanelsFixture, NamesSortNaturallyWithoutLetterCaseAndTheVelmarine
     EXPECT_EQ (getProductDisplayName (product ("va")), "Alpha 2");
 }
 
+namespace
+{
+struct FrameworkNameOrder
+{
+    static int compareElements (const juce::ValueTree& a, const juce::ValueTree& b)
+    {
+        return compareProductNames (a, b);
+    }
+};
+
+juce::StringArray childIDs (const juce::ValueTree& products)
+{
+    juce::StringArray ids;
+
+    for (const auto& product : products)
+        ids.add (product[IDs::id].toString());
+
+    return ids;
+}
+} // namespace
+
+// The hand-over's sort gives the framework's stable sort by compareProductNames: names that compare
+// equal (letter case, the "Velmarine " prefix, white space) keep the order the service sent.
+TEST (SortProductsByName, OrdersAsTheFrameworksStableSortByProductNames)
+{
+    const juce::StringArray fixedNames { "Alpha", "alpha", "Velmarine Alpha", "Item 10", "item 9", "Item  9", "item 09",
+        "Velmarine", "Velmarine velmarine Beta", "", " Alpha", "Zed 2b", "zed 2B",
+        juce::String (juce::CharPointer_UTF8 ("\xc3\x84rger")), "10", "9", "#1" };
+    juce::Random random (11);
+    const char* parts[] = { "Velmarine ", "alpha", "Alpha", "beta ", "9", "10", "09", " ", "x", "Z" };
+
+    for (const auto count : { 0, 1, (int) fixedNames.size(), 3000 })
+    {
+        juce::ValueTree products ("PRODUCTS"), expected ("PRODUCTS");
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto name = juce::String();
+
+            if (i < fixedNames.size())
+                name = fixedNames[i];
+            else
+                for (int part = random.nextInt (4); part >= 0; --part)
+                    name += parts[random.nextInt ((int) std::size (parts))];
+
+            juce::ValueTree product (IDs::PRODUCT);
+            product.setProperty (IDs::id, "P" + juce::String (i), nullptr);
+            product.setProperty (IDs::name, name, nullptr);
+            products.appendChild (product, nullptr);
+            expected.appendChild (product.createCopy(), nullptr);
+        }
+
+        FrameworkNameOrder order;
+        expected.sort (order, nullptr, true);
+        sortProductsByName (products);
+
+        EXPECT_EQ (childIDs (products), childIDs (expected)) << count << " products";
+        EXPECT_EQ (products.getNumChildren(), count);
+    }
+}
+
 TEST_F (ProductPanelsFixture, AnEmptyListSaysSoBelowTheHeader)
 {
     auto list = makeList();
