@@ -483,3 +483,44 @@ TEST_F (TransientDetectorTest, NonFiniteSamplesAndGainDoNotPoisonTheAnalysis)
         EXPECT_TRUE (silenced.getTransients().isEmpty());
     }
 }
+
+TEST (TransientDetectorEnvelopeFollowerTest, ReachesExactlyZeroThroughDigitalSilenceWithoutSubnormals)
+{
+    // The detector's two followers at 44.1 kHz, and the held one at 192 kHz, where it falls slowest.
+    const struct
+    {
+        const char* name;
+        float release;
+        int holdSamples;
+    } cases[] = {
+        { "fast", 0.002f, 0 },
+        { "held", 0.00025f, 2205 },
+        { "held at 192 kHz", (float) (0.00025 * 44100.0 / 192000.0), 9600 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TransientDetector::EnvelopeFollower follower;
+        follower.release = c.release;
+        follower.holdSamples = c.holdSamples;
+
+        std::vector<float> block (32768, 0.0f);
+        block[0] = 1.0f;
+        int subnormals = 0;
+
+        // Long enough for the slowest to fall from 1 to below the smallest normal float.
+        for (int i = 0; i < 64; ++i)
+        {
+            follower.process (block.data(), (int) block.size());
+
+            for (auto sample : block)
+                subnormals += std::fpclassify (sample) == FP_SUBNORMAL ? 1 : 0;
+
+            std::fill (block.begin(), block.end(), 0.0f);
+        }
+
+        EXPECT_EQ (subnormals, 0);
+        EXPECT_EQ (follower.envelope, 0.0f);
+    }
+}

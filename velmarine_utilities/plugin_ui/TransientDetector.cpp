@@ -14,6 +14,11 @@ constexpr float fastRelease = 0.002f;
 constexpr float heldRelease = 0.00025f;
 constexpr double holdSeconds = 0.05;
 
+// Through digital silence an envelope would sink into subnormal numbers and stay there, each step
+// then costing many times a normal one. Below this level it is silence: far under the threshold
+// and under a thumbnail's smallest step.
+constexpr float smallestEnvelope = 1.0e-8f;
+
 // Larger samples would overflow the filters' state, which then never recovers.
 constexpr float largestSample = 1.0e6f;
 
@@ -71,6 +76,9 @@ void TransientDetector::EnvelopeFollower::process (float* samples, int numSample
         {
             envelope -= (envelope - level) * release;
         }
+
+        if (envelope < smallestEnvelope)
+            envelope = 0.0f;
 
         samples[i] = envelope;
     }
@@ -181,6 +189,9 @@ public:
 private:
     void analyse (juce::AudioBuffer<float>& buffer, juce::int64 start)
     {
+        // The filters ring down into subnormal numbers once the sound stops; the framework snaps
+        // their state only at the end of a block, and only on some processors.
+        const juce::ScopedNoDenormals noDenormals;
         const auto n = buffer.getNumSamples();
         buffer.applyGain (options.gain);
         sanitise (buffer);

@@ -29,7 +29,8 @@ public:
         double level = 0.0;
     };
 
-    /** Follows the level of a signal: jumps up by attack, holds, then falls by release. */
+    /** Follows the level of a signal: jumps up by attack, holds, then falls by release, to exactly 0
+        once it is below 1e-8 (so that silence leaves no subnormal numbers behind). */
     struct EnvelopeFollower
     {
         void process (float* samples, int numSamples) noexcept;
