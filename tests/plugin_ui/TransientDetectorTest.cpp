@@ -159,7 +159,13 @@ protected:
     Transients detect (std::initializer_list<Click> clicks, int numSamples, TransientDetector::Options options,
         Format format = Format::wavFloat)
     {
-        TransientDetector detector (writeAndOpen (audioFile, makeAudio (2, numSamples, clicks), format), options);
+        return detectAudio (makeAudio (2, numSamples, clicks), options, format);
+    }
+
+    Transients detectAudio (
+        const juce::AudioBuffer<float>& audio, TransientDetector::Options options, Format format = Format::wavFloat)
+    {
+        TransientDetector detector (writeAndOpen (audioFile, audio, format), options);
         readAll (detector);
         EXPECT_TRUE (detector.getStatus().wasOk()) << detector.getStatus().getErrorMessage();
         return detector.getTransients();
@@ -522,5 +528,39 @@ TEST (TransientDetectorEnvelopeFollowerTest, ReachesExactlyZeroThroughDigitalSil
 
         EXPECT_EQ (subnormals, 0);
         EXPECT_EQ (follower.envelope, 0.0f);
+    }
+}
+
+TEST_F (TransientDetectorTest, AnOffsetFromTheFirstSampleOnIsNotATransient)
+{
+    // The filters start as if the file had always held its first sample, so only the click counts.
+    const struct
+    {
+        const char* name;
+        float left, right;
+        int filterMode;
+        float gain;
+    } cases[] = {
+        { "the same offset in both channels", 0.3f, 0.3f, 0, 1.0f },
+        { "a different offset in each channel", 0.6f, -0.25f, 0, 1.0f },
+        { "an offset in one channel", 0.0f, -0.8f, 0, 1.0f },
+        { "an offset through the low band", 0.3f, 0.3f, 1, 100.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto options = optionsWith (100.0, false, c.gain, false, c.filterMode);
+        auto audio = makeAudio (2, 100000, { { clickFor (1.0), 0.5f } });
+        const auto withoutOffset = detectAudio (audio, options);
+        ASSERT_EQ (withoutOffset.size(), 1);
+
+        juce::FloatVectorOperations::add (audio.getWritePointer (0), c.left, audio.getNumSamples());
+        juce::FloatVectorOperations::add (audio.getWritePointer (1), c.right, audio.getNumSamples());
+        const auto withOffset = detectAudio (audio, options);
+
+        EXPECT_EQ (timesOf (withOffset), timesOf (withoutOffset));
+        ASSERT_FALSE (withOffset.isEmpty());
+        EXPECT_NEAR (withOffset[0].level, withoutOffset[0].level, 1.0e-4);
     }
 }

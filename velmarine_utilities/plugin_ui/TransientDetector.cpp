@@ -142,6 +142,7 @@ public:
         fastFollower.release = fastRelease * releaseScale;
         heldFollower.release = heldRelease * releaseScale;
         heldFollower.holdSamples = juce::roundToInt (holdSeconds * sampleRate);
+        startLevels.resize ((size_t) numChannels);
     }
 
     bool readNextBlock()
@@ -195,6 +196,7 @@ private:
         const auto n = buffer.getNumSamples();
         buffer.applyGain (options.gain);
         sanitise (buffer);
+        measureFromStartLevels (buffer, start);
 
         runFilters (highPass, buffer);
 
@@ -245,6 +247,25 @@ private:
         }
     }
 
+    /** The filters start from rest, so a file that starts away from zero (a DC offset) would be a
+        step at time 0, reported as a transient. Measuring each channel from its first sample starts
+        the high-pass filter as if the file had always held that level: being linear, and passing
+        no steady level, it then gives what it would give from that steady state, and so does all
+        that follows it. A hit that starts on the first sample still shows where it falls away. */
+    void measureFromStartLevels (juce::AudioBuffer<float>& buffer, juce::int64 start)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto& level = startLevels[(size_t) channel];
+
+            if (start == 0)
+                level = buffer.getSample (channel, 0);
+
+            if (level != 0.0f)
+                juce::FloatVectorOperations::add (buffer.getWritePointer (channel), -level, buffer.getNumSamples());
+        }
+    }
+
     /** Keeps a sample only where the one before it was a peak. */
     void pickPeaks (float* samples, int n) noexcept
     {
@@ -291,6 +312,7 @@ private:
     int numChannels = 0;
     std::atomic<juce::int64> position { 0 };
     bool finished = false;
+    std::vector<float> startLevels;
     DetectorFilterSet highPass, lowPassA, lowPassB;
     EnvelopeFollower fastFollower, heldFollower;
     float last = 0.0f, beforeLast = 0.0f;
