@@ -1,3 +1,4 @@
+#include "preset_browser_demo/GeneratedContent.h"
 #include "support/JucePrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -562,5 +563,54 @@ TEST_F (TransientDetectorTest, AnOffsetFromTheFirstSampleOnIsNotATransient)
         EXPECT_EQ (timesOf (withOffset), timesOf (withoutOffset));
         ASSERT_FALSE (withOffset.isEmpty());
         EXPECT_NEAR (withOffset[0].level, withoutOffset[0].level, 1.0e-4);
+    }
+}
+
+TEST_F (TransientDetectorTest, ChannelsInOppositePhaseOrAHitInOneChannelAreFoundAsInMono)
+{
+    // Quiet enough that a hit divided among six channels would fall under the threshold.
+    constexpr double seconds = 3.0;
+
+    for (const auto sampleRate : { 44100.0, 96000.0 })
+    {
+        auto loop = velmarine_demo::makeDrumLoop (seconds, sampleRate, 1);
+        loop.applyGain (0.2f);
+        const auto length = loop.getNumSamples();
+
+        TransientDetector mono (writeAndOpen (audioFile, loop, Format::wavFloat, sampleRate), optionsWith (50.0));
+        readAll (mono);
+        const auto expected = mono.getTransients();
+        ASSERT_EQ (expected.size(), (int) (seconds / 0.25)) << sampleRate;
+
+        const struct
+        {
+            const char* name;
+            std::vector<float> channelGains;
+        } layouts[] = {
+            { "in phase", { 1.0f, 1.0f } },
+            { "the right channel inverted", { 1.0f, -1.0f } },
+            { "the left channel inverted", { -1.0f, 1.0f } },
+            { "in one channel of six", { 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f } },
+            { "inverted in one channel of six", { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f } },
+        };
+
+        for (const auto& layout : layouts)
+        {
+            SCOPED_TRACE (juce::String (layout.name) + " at " + juce::String (sampleRate) + " Hz");
+            juce::AudioBuffer<float> audio ((int) layout.channelGains.size(), length);
+
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                audio.copyFrom (channel, 0, loop.getReadPointer (0), length, layout.channelGains[(size_t) channel]);
+
+            TransientDetector detector (
+                writeAndOpen (audioFile, audio, Format::wavFloat, sampleRate), optionsWith (50.0));
+            readAll (detector);
+            const auto found = detector.getTransients();
+
+            EXPECT_EQ (timesOf (found), timesOf (expected));
+
+            for (int i = 0; i < juce::jmin (found.size(), expected.size()); ++i)
+                EXPECT_EQ (found[i].level, expected[i].level) << i;
+        }
     }
 }

@@ -206,14 +206,7 @@ private:
             runFilters (lowPassB, buffer);
         }
 
-        if (numChannels > 1)
-        {
-            for (int channel = 1; channel < numChannels; ++channel)
-                buffer.addFrom (0, 0, buffer, channel, 0, n);
-
-            buffer.applyGain (0, 0, n, 1.0f / (float) numChannels);
-        }
-
+        combineChannels (buffer);
         auto* samples = buffer.getWritePointer (0);
         addToThumbnail (0, buffer, start);
 
@@ -263,6 +256,24 @@ private:
 
             if (level != 0.0f)
                 juce::FloatVectorOperations::add (buffer.getWritePointer (channel), -level, buffer.getNumSamples());
+        }
+    }
+
+    /** Channel 0 takes, at each sample, the sample of the loudest channel, sign and all. Adding the
+        channels would let opposite ones cancel (one channel inverted hides everything), and
+        dividing by their number would shrink a hit in one channel of many below the threshold:
+        content in phase, in opposite phase or in one channel alone gives the same as in mono. */
+    void combineChannels (juce::AudioBuffer<float>& buffer) const noexcept
+    {
+        auto* combined = buffer.getWritePointer (0);
+
+        for (int channel = 1; channel < numChannels; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
+
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (std::abs (samples[i]) > std::abs (combined[i]))
+                    combined[i] = samples[i];
         }
     }
 

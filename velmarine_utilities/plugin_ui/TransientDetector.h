@@ -6,8 +6,11 @@ namespace velmarine_utilities
     a fixed threshold. The owner pulls the analysis forward one block per readNextBlock call, from
     any one thread, and reads the list at the end; while it reads, the detector can fill one audio
     thumbnail per processing stage (0 the filtered signal, 1 its absolute value, 2 the fast
-    envelope, 3 the held envelope, 4 the picked peaks). The filters start as if the file had always
-    held its first sample, so an offset it starts with is not a transient.
+    envelope, 3 the held envelope, 4 the picked peaks). The filtered channels are combined into one
+    signal by taking, at each sample, the sample of the loudest channel: channels in opposite
+    phase do not cancel, and a hit in one channel of many is found as in mono. The filters start
+    as if the file had always held its first sample, so an offset it starts with is not a
+    transient.
 
     Only getProgress may be called from another thread while readNextBlock runs; once the five
     thumbnails exist, getThumbnail may too. Holders of a thumbnail release it before the detector
