@@ -385,10 +385,14 @@ TEST_F (TransientDetectorTest, OnlyTheFiveStagesHaveThumbnails)
 {
     TransientDetector detector (writeAndOpen (audioFile, makeAudio (1, 1000, {}), Format::wavFloat), {});
 
-    EXPECT_EQ (detector.getThumbnail (-1), nullptr);
-    EXPECT_EQ (detector.getThumbnail (5), nullptr);
-    EXPECT_EQ (detector.getThumbnail (1 << 30), nullptr);
-    EXPECT_EQ (detector.getNumThumbnails(), 0);
+    // Nearest first, stopping at the first index that makes anything: without the bound a far
+    // index would make thumbnails until memory runs out, so it is asked only once every nearer one
+    // has made nothing.
+    for (const auto stage : { TransientDetector::numStages, -1, 6, 1 << 30, std::numeric_limits<int>::max() })
+    {
+        ASSERT_EQ (detector.getThumbnail (stage), nullptr) << stage;
+        ASSERT_EQ (detector.getNumThumbnails(), 0) << stage;
+    }
 
     EXPECT_NE (detector.getThumbnail (2), nullptr);
     EXPECT_EQ (detector.getNumThumbnails(), 3);
