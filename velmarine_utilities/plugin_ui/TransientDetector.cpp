@@ -271,9 +271,10 @@ private:
         {
             const auto* samples = buffer.getReadPointer (channel);
 
+            // A selection on every sample, not a branch: channels taking turns at being loudest
+            // would defeat its prediction.
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                if (std::abs (samples[i]) > std::abs (combined[i]))
-                    combined[i] = samples[i];
+                combined[i] = std::abs (samples[i]) > std::abs (combined[i]) ? samples[i] : combined[i];
         }
     }
 
