@@ -1,3 +1,4 @@
+#include "preset_browser_demo/GeneratedContent.h"
 #include "support/JucePrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -159,7 +160,13 @@ protected:
     Transients detect (std::initializer_list<Click> clicks, int numSamples, TransientDetector::Options options,
         Format format = Format::wavFloat)
     {
-        TransientDetector detector (writeAndOpen (audioFile, makeAudio (2, numSamples, clicks), format), options);
+        return detectAudio (makeAudio (2, numSamples, clicks), options, format);
+    }
+
+    Transients detectAudio (
+        const juce::AudioBuffer<float>& audio, TransientDetector::Options options, Format format = Format::wavFloat)
+    {
+        TransientDetector detector (writeAndOpen (audioFile, audio, format), options);
         readAll (detector);
         EXPECT_TRUE (detector.getStatus().wasOk()) << detector.getStatus().getErrorMessage();
         return detector.getTransients();
@@ -378,10 +385,14 @@ TEST_F (TransientDetectorTest, OnlyTheFiveStagesHaveThumbnails)
 {
     TransientDetector detector (writeAndOpen (audioFile, makeAudio (1, 1000, {}), Format::wavFloat), {});
 
-    EXPECT_EQ (detector.getThumbnail (-1), nullptr);
-    EXPECT_EQ (detector.getThumbnail (5), nullptr);
-    EXPECT_EQ (detector.getThumbnail (1 << 30), nullptr);
-    EXPECT_EQ (detector.getNumThumbnails(), 0);
+    // Nearest first, stopping at the first index that makes anything: without the bound a far
+    // index would make thumbnails until memory runs out, so it is asked only once every nearer one
+    // has made nothing.
+    for (const auto stage : { TransientDetector::numStages, -1, 6, 1 << 30, std::numeric_limits<int>::max() })
+    {
+        ASSERT_EQ (detector.getThumbnail (stage), nullptr) << stage;
+        ASSERT_EQ (detector.getNumThumbnails(), 0) << stage;
+    }
 
     EXPECT_NE (detector.getThumbnail (2), nullptr);
     EXPECT_EQ (detector.getNumThumbnails(), 3);
@@ -481,5 +492,129 @@ TEST_F (TransientDetectorTest, NonFiniteSamplesAndGainDoNotPoisonTheAnalysis)
             std::make_unique<GeneratedReader> (rate, 1u, 180000, samples), optionsWith (0.0, true, gain));
         readAll (silenced);
         EXPECT_TRUE (silenced.getTransients().isEmpty());
+    }
+}
+
+TEST (TransientDetectorEnvelopeFollowerTest, ReachesExactlyZeroThroughDigitalSilenceWithoutSubnormals)
+{
+    // The detector's two followers at 44.1 kHz, and the held one at 192 kHz, where it falls slowest.
+    const struct
+    {
+        const char* name;
+        float release;
+        int holdSamples;
+    } cases[] = {
+        { "fast", 0.002f, 0 },
+        { "held", 0.00025f, 2205 },
+        { "held at 192 kHz", (float) (0.00025 * 44100.0 / 192000.0), 9600 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TransientDetector::EnvelopeFollower follower;
+        follower.release = c.release;
+        follower.holdSamples = c.holdSamples;
+
+        std::vector<float> block (32768, 0.0f);
+        block[0] = 1.0f;
+        int subnormals = 0;
+
+        // Long enough for the slowest to fall from 1 to below the smallest normal float.
+        for (int i = 0; i < 64; ++i)
+        {
+            follower.process (block.data(), (int) block.size());
+
+            for (auto sample : block)
+                subnormals += std::fpclassify (sample) == FP_SUBNORMAL ? 1 : 0;
+
+            std::fill (block.begin(), block.end(), 0.0f);
+        }
+
+        EXPECT_EQ (subnormals, 0);
+        EXPECT_EQ (follower.envelope, 0.0f);
+    }
+}
+
+TEST_F (TransientDetectorTest, AnOffsetFromTheFirstSampleOnIsNotATransient)
+{
+    // The filters start as if the file had always held its first sample, so only the click counts.
+    const struct
+    {
+        const char* name;
+        float left, right;
+        int filterMode;
+        float gain;
+    } cases[] = {
+        { "the same offset in both channels", 0.3f, 0.3f, 0, 1.0f },
+        { "a different offset in each channel", 0.6f, -0.25f, 0, 1.0f },
+        { "an offset in one channel", 0.0f, -0.8f, 0, 1.0f },
+        { "an offset through the low band", 0.3f, 0.3f, 1, 100.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto options = optionsWith (100.0, false, c.gain, false, c.filterMode);
+        auto audio = makeAudio (2, 100000, { { clickFor (1.0), 0.5f } });
+        const auto withoutOffset = detectAudio (audio, options);
+        ASSERT_EQ (withoutOffset.size(), 1);
+
+        juce::FloatVectorOperations::add (audio.getWritePointer (0), c.left, audio.getNumSamples());
+        juce::FloatVectorOperations::add (audio.getWritePointer (1), c.right, audio.getNumSamples());
+        const auto withOffset = detectAudio (audio, options);
+
+        EXPECT_EQ (timesOf (withOffset), timesOf (withoutOffset));
+        ASSERT_FALSE (withOffset.isEmpty());
+        EXPECT_NEAR (withOffset[0].level, withoutOffset[0].level, 1.0e-4);
+    }
+}
+
+TEST_F (TransientDetectorTest, ChannelsInOppositePhaseOrAHitInOneChannelAreFoundAsInMono)
+{
+    // Quiet enough that a hit divided among six channels would fall under the threshold.
+    constexpr double seconds = 3.0;
+
+    for (const auto sampleRate : { 44100.0, 96000.0 })
+    {
+        auto loop = velmarine_demo::makeDrumLoop (seconds, sampleRate, 1);
+        loop.applyGain (0.2f);
+        const auto length = loop.getNumSamples();
+
+        TransientDetector mono (writeAndOpen (audioFile, loop, Format::wavFloat, sampleRate), optionsWith (50.0));
+        readAll (mono);
+        const auto expected = mono.getTransients();
+        ASSERT_EQ (expected.size(), (int) (seconds / 0.25)) << sampleRate;
+
+        const struct
+        {
+            const char* name;
+            std::vector<float> channelGains;
+        } layouts[] = {
+            { "in phase", { 1.0f, 1.0f } },
+            { "the right channel inverted", { 1.0f, -1.0f } },
+            { "the left channel inverted", { -1.0f, 1.0f } },
+            { "in one channel of six", { 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f } },
+            { "inverted in one channel of six", { 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, -1.0f } },
+        };
+
+        for (const auto& layout : layouts)
+        {
+            SCOPED_TRACE (juce::String (layout.name) + " at " + juce::String (sampleRate) + " Hz");
+            juce::AudioBuffer<float> audio ((int) layout.channelGains.size(), length);
+
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                audio.copyFrom (channel, 0, loop.getReadPointer (0), length, layout.channelGains[(size_t) channel]);
+
+            TransientDetector detector (
+                writeAndOpen (audioFile, audio, Format::wavFloat, sampleRate), optionsWith (50.0));
+            readAll (detector);
+            const auto found = detector.getTransients();
+
+            EXPECT_EQ (timesOf (found), timesOf (expected));
+
+            for (int i = 0; i < juce::jmin (found.size(), expected.size()); ++i)
+                EXPECT_EQ (found[i].level, expected[i].level) << i;
+        }
     }
 }

@@ -1,5 +1,6 @@
 // Measures the plug-in kit: the transient detector's speed as a multiple of real time on a 60 s
-// stereo 44.1 kHz WAV file (decoded from memory), with and without stage thumbnails, and the
+// stereo 44.1 kHz WAV file (decoded from memory), with and without stage thumbnails, and between
+// sounds (a loop that stops, clicks) in digital silence and in quiet noise, and the
 // preset browser's rebuild after a tree change for 100, 1,000 and 10,000 presets with two filters
 // holding a selection and a comparator. Measure with a Release build:
 //   velmarine_plugin_ui_benchmark [--rounds N]
@@ -29,6 +30,36 @@ template <typename Function> double secondsToRun (Function&& function)
     return (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
 }
 
+struct DetectorRun
+{
+    double seconds = 0.0;
+    int transients = 0;
+};
+
+DetectorRun timeDetector (const juce::AudioBuffer<float>& audio, double sampleRate, bool thumbnails, int rounds)
+{
+    std::vector<double> times;
+    int found = 0;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        TransientDetector::Options options;
+        options.createThumbnails = thumbnails;
+        TransientDetector detector (makeWavReader (audio, sampleRate), options);
+
+        times.push_back (secondsToRun (
+            [&]
+            {
+                while (detector.readNextBlock())
+                {
+                }
+            }));
+        found = detector.getTransients().size();
+    }
+
+    return { median (times), found };
+}
+
 void measureDetector (int rounds)
 {
     constexpr double sampleRate = 44100.0, seconds = 60.0;
@@ -39,27 +70,49 @@ void measureDetector (int rounds)
 
     for (const auto thumbnails : { false, true })
     {
-        std::vector<double> times;
-        int found = 0;
+        const auto run = timeDetector (audio, sampleRate, thumbnails, rounds);
+        std::printf ("  %-20s %12.4f %14.1f %11d\n", thumbnails ? "five stages" : "off", run.seconds,
+            seconds / run.seconds, run.transients);
+    }
+}
 
-        for (int round = 0; round < rounds; ++round)
+/** Once the sound stops, the filters ring down and the envelopes fall towards nothing: through
+    digital silence they must not linger in subnormal numbers, which would make silence slower to
+    analyse than quiet noise. */
+void measureDetectorThroughSilence (int rounds)
+{
+    constexpr double sampleRate = 44100.0, seconds = 60.0;
+    const auto loop = makeDrumLoop (1.0, sampleRate, 2);
+    const auto clickInterval = (int) (2.0 * sampleRate);
+
+    std::printf ("\nTransient detector between sounds, 60 s stereo 44.1 kHz 24-bit WAV (median of %d)\n", rounds);
+    std::printf ("  %-42s %12s %14s %11s\n", "", "seconds", "x real time", "transients");
+
+    for (const auto clicks : { false, true })
+    {
+        for (const auto noiseLevel : { 0.0f, 1.0e-4f })
         {
-            TransientDetector::Options options;
-            options.createThumbnails = thumbnails;
-            TransientDetector detector (makeWavReader (audio, sampleRate), options);
+            juce::AudioBuffer<float> audio (2, (int) (seconds * sampleRate));
+            juce::Random random (7);
 
-            times.push_back (secondsToRun (
-                [&]
-                {
-                    while (detector.readNextBlock())
-                    {
-                    }
-                }));
-            found = detector.getTransients().size();
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+            {
+                for (int i = 0; i < audio.getNumSamples(); ++i)
+                    audio.setSample (channel, i, noiseLevel * (random.nextFloat() * 2.0f - 1.0f));
+
+                if (clicks)
+                    for (int i = 0; i < audio.getNumSamples(); i += clickInterval)
+                        audio.setSample (channel, i, 0.8f);
+                else
+                    audio.copyFrom (channel, 0, loop, channel, 0, loop.getNumSamples());
+            }
+
+            const auto name = juce::String (clicks ? "a click every 2 s, " : "1 s of the loop, then ")
+                + (noiseLevel > 0.0f ? "noise at -80 dB" : "digital silence");
+            const auto run = timeDetector (audio, sampleRate, false, rounds);
+            std::printf (
+                "  %-42s %12.4f %14.1f %11d\n", name.toRawUTF8(), run.seconds, seconds / run.seconds, run.transients);
         }
-
-        const auto time = median (times);
-        std::printf ("  %-20s %12.4f %14.1f %11d\n", thumbnails ? "five stages" : "off", time, seconds / time, found);
     }
 }
 
@@ -113,6 +166,7 @@ int main (int argc, char* argv[])
     const auto rounds = roundsIndex >= 0 ? juce::jmax (1, arguments[roundsIndex + 1].getIntValue()) : 5;
 
     measureDetector (rounds);
+    measureDetectorThroughSilence (rounds);
     measureBrowser (rounds);
     return 0;
 }

@@ -14,6 +14,11 @@ constexpr float fastRelease = 0.002f;
 constexpr float heldRelease = 0.00025f;
 constexpr double holdSeconds = 0.05;
 
+// Through digital silence an envelope would sink into subnormal numbers and stay there, each step
+// then costing many times a normal one. Below this level it is silence: far under the threshold
+// and under a thumbnail's smallest step.
+constexpr float smallestEnvelope = 1.0e-8f;
+
 // Larger samples would overflow the filters' state, which then never recovers.
 constexpr float largestSample = 1.0e6f;
 
@@ -71,6 +76,9 @@ void TransientDetector::EnvelopeFollower::process (float* samples, int numSample
         {
             envelope -= (envelope - level) * release;
         }
+
+        if (envelope < smallestEnvelope)
+            envelope = 0.0f;
 
         samples[i] = envelope;
     }
@@ -134,6 +142,7 @@ public:
         fastFollower.release = fastRelease * releaseScale;
         heldFollower.release = heldRelease * releaseScale;
         heldFollower.holdSamples = juce::roundToInt (holdSeconds * sampleRate);
+        startLevels.resize ((size_t) numChannels);
     }
 
     bool readNextBlock()
@@ -181,9 +190,13 @@ public:
 private:
     void analyse (juce::AudioBuffer<float>& buffer, juce::int64 start)
     {
+        // The filters ring down into subnormal numbers once the sound stops; the framework snaps
+        // their state only at the end of a block, and only on some processors.
+        const juce::ScopedNoDenormals noDenormals;
         const auto n = buffer.getNumSamples();
         buffer.applyGain (options.gain);
         sanitise (buffer);
+        measureFromStartLevels (buffer, start);
 
         runFilters (highPass, buffer);
 
@@ -193,14 +206,7 @@ private:
             runFilters (lowPassB, buffer);
         }
 
-        if (numChannels > 1)
-        {
-            for (int channel = 1; channel < numChannels; ++channel)
-                buffer.addFrom (0, 0, buffer, channel, 0, n);
-
-            buffer.applyGain (0, 0, n, 1.0f / (float) numChannels);
-        }
-
+        combineChannels (buffer);
         auto* samples = buffer.getWritePointer (0);
         addToThumbnail (0, buffer, start);
 
@@ -231,6 +237,44 @@ private:
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 samples[i]
                     = std::isfinite (samples[i]) ? juce::jlimit (-largestSample, largestSample, samples[i]) : 0.0f;
+        }
+    }
+
+    /** The filters start from rest, so a file that starts away from zero (a DC offset) would be a
+        step at time 0, reported as a transient. Measuring each channel from its first sample starts
+        the high-pass filter as if the file had always held that level: being linear, and passing
+        no steady level, it then gives what it would give from that steady state, and so does all
+        that follows it. A hit that starts on the first sample still shows where it falls away. */
+    void measureFromStartLevels (juce::AudioBuffer<float>& buffer, juce::int64 start)
+    {
+        for (int channel = 0; channel < numChannels; ++channel)
+        {
+            auto& level = startLevels[(size_t) channel];
+
+            if (start == 0)
+                level = buffer.getSample (channel, 0);
+
+            if (level != 0.0f)
+                juce::FloatVectorOperations::add (buffer.getWritePointer (channel), -level, buffer.getNumSamples());
+        }
+    }
+
+    /** Channel 0 takes, at each sample, the sample of the loudest channel, sign and all. Adding the
+        channels would let opposite ones cancel (one channel inverted hides everything), and
+        dividing by their number would shrink a hit in one channel of many below the threshold:
+        content in phase, in opposite phase or in one channel alone gives the same as in mono. */
+    void combineChannels (juce::AudioBuffer<float>& buffer) const noexcept
+    {
+        auto* combined = buffer.getWritePointer (0);
+
+        for (int channel = 1; channel < numChannels; ++channel)
+        {
+            const auto* samples = buffer.getReadPointer (channel);
+
+            // A selection on every sample, not a branch: channels taking turns at being loudest
+            // would defeat its prediction.
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                combined[i] = std::abs (samples[i]) > std::abs (combined[i]) ? samples[i] : combined[i];
         }
     }
 
@@ -280,6 +324,7 @@ private:
     int numChannels = 0;
     std::atomic<juce::int64> position { 0 };
     bool finished = false;
+    std::vector<float> startLevels;
     DetectorFilterSet highPass, lowPassA, lowPassB;
     EnvelopeFollower fastFollower, heldFollower;
     float last = 0.0f, beforeLast = 0.0f;

@@ -6,7 +6,11 @@ namespace velmarine_utilities
     a fixed threshold. The owner pulls the analysis forward one block per readNextBlock call, from
     any one thread, and reads the list at the end; while it reads, the detector can fill one audio
     thumbnail per processing stage (0 the filtered signal, 1 its absolute value, 2 the fast
-    envelope, 3 the held envelope, 4 the picked peaks).
+    envelope, 3 the held envelope, 4 the picked peaks). The filtered channels are combined into one
+    signal by taking, at each sample, the sample of the loudest channel: channels in opposite
+    phase do not cancel, and a hit in one channel of many is found as in mono. The filters start
+    as if the file had always held its first sample, so an offset it starts with is not a
+    transient.
 
     Only getProgress may be called from another thread while readNextBlock runs; once the five
     thumbnails exist, getThumbnail may too. Holders of a thumbnail release it before the detector
@@ -29,7 +33,8 @@ public:
         double level = 0.0;
     };
 
-    /** Follows the level of a signal: jumps up by attack, holds, then falls by release. */
+    /** Follows the level of a signal: jumps up by attack, holds, then falls by release, to exactly 0
+        once it is below 1e-8 (so that silence leaves no subnormal numbers behind). */
     struct EnvelopeFollower
     {
         void process (float* samples, int numSamples) noexcept;
