@@ -1,5 +1,6 @@
 #include "SecondStartChannel.h"
 
+#include "support/JucePrinters.h"
 #include "support/OtherUser.h"
 #include "support/SpawnedProcess.h"
 #include "support/TestEnvironment.h"
@@ -336,7 +337,7 @@ TEST (SecondStartChannelFolder, IsTheUsersOwnWithOrWithoutARuntimeFolder)
         else
             setenv ("XDG_RUNTIME_DIR", value.toRawUTF8(), 1);
 
-        EXPECT_EQ (SecondStartChannel::getDefaultFolder(), expected);
+        EXPECT_EQ (SecondStartChannel::getDefaultFolder().getFullPathName(), expected.getFullPathName());
     }
 
     if (before != nullptr)
