@@ -261,7 +261,7 @@ private:
 
         juce::MessageManager::callAsync (
             [target = std::weak_ptr<Delivery> (delivery), sender,
-                line = juce::String::fromUTF8 (text.data(), (int) length)]
+                line = velmarine_utilities::textFromBytes (text.data(), text.size())]
             {
                 const auto receiver = target.lock();
 

@@ -312,6 +312,24 @@ TEST_F (SecondStartChannelTest, ABadFrameIsDroppedAndTheChannelKeepsListening)
     }
 }
 
+TEST_F (SecondStartChannelTest, ALineThatIsNotUTF8ArrivesWithItsBadBytesReplaced)
+{
+    SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
+    ASSERT_TRUE (channel.isListening());
+
+    const std::string line = "--productID=VM\xc3";
+    auto frame = frameHeader (SecondStartChannel::frameMagic, (juce::uint32) line.size());
+    frame.append (line.data(), line.size());
+
+    RawConnection connection (folder());
+    ASSERT_TRUE (connection.isConnected());
+    ASSERT_EQ (connection.send (frame), frame.getSize());
+
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return received.size() == 1; }));
+    EXPECT_EQ (received[0], juce::String::fromUTF8 ("--productID=VM\xef\xbf\xbd"));
+    EXPECT_EQ (connection.answerBeforeClosing(), "6") << "the acknowledgement, then the end";
+}
+
 TEST (SecondStartChannelFolder, IsTheUsersOwnWithOrWithoutARuntimeFolder)
 {
     const velmarine_test::ScopedTemporaryFolder runtime;

@@ -300,14 +300,14 @@ private:
     }
 
     //==============================================================================
-    /** Writes what is on disk with this process's unsaved changes on top, then takes what other
-        processes wrote into the tree. */
     enum class LastChance
     {
         no,
         yes
     };
 
+    /** Writes what is on disk with this process's unsaved changes on top, then takes what other
+        processes wrote into the tree. */
     void saveChanges (LastChance lastChance = LastChance::no)
     {
         if (applying.isValid())
