@@ -478,6 +478,8 @@ TEST (SecondStartOfTheApplication, EndsWithSuccessOnlyOnceTheRunningInstanceAckn
                                           "line could not be handed to it: the running instance did not acknowledge"))
                 << errors;
             close (silent);
+            // The folder's removal would pass over a socket.
+            unlink (folder.getChildFile (SecondStartChannel::socketName).getFullPathName().toRawUTF8());
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,8 +41,11 @@ public:
 
     ~OtherUser()
     {
+        // The framework's removal passes over the sockets that the other user's programs leave.
+        std::error_code ignored;
+
         if (folder != juce::File())
-            folder.deleteRecursively();
+            std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
     }
 
     /** A copy of the program that the other user may run (made on the first call). */
