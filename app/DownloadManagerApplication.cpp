@@ -22,44 +22,42 @@ const juce::String DownloadManagerApplication::getApplicationVersion()
     return ApplicationInfo::version;
 }
 
+// Only one instance per user runs, but the framework's check is not used: its lock is one file in
+// /var/tmp for all users, so it either keeps other users out or, when they cannot open it, lets
+// every start of theirs through. initialise checks for this user's own instance instead.
 bool DownloadManagerApplication::moreThanOneInstanceAllowed()
 {
-    return false;
-}
-
-void DownloadManagerApplication::handOverToRunningInstance()
-{
-    const auto sent = SecondStartChannel::sendToRunningInstance (
-        SecondStartChannel::getDefaultFolder(), getCommandLineParameters(), handOverTimeoutMs);
-
-    if (sent.failed())
-    {
-        std::cerr << getApplicationName() << " is already running, but this start's command line could not be "
-                  << "handed to it: " << sent.getErrorMessage() << std::endl;
-        setApplicationReturnValue (1);
-    }
+    return true;
 }
 
 void DownloadManagerApplication::initialise (const juce::String& commandLine)
 {
-    initialised = true;
+    const auto folder = SecondStartChannel::getDefaultFolder();
+    laterStarts = std::make_unique<SecondStartChannel> (
+        folder, [this] (const juce::String& line) { anotherInstanceStarted (line); });
+
+    if (laterStarts->anotherInstanceRuns())
+    {
+        laterStarts = nullptr;
+        setApplicationReturnValue (SecondStartChannel::handOver (folder, commandLine, handOverTimeoutMs));
+        quit();
+        return;
+    }
+
+    if (! laterStarts->isListening())
+        std::cerr << getApplicationName() << ": later starts cannot hand their command lines to this one ("
+                  << laterStarts->getProblem() << ")" << std::endl;
+
     DownloadBehaviour::getInstance();
     lookAndFeel.set (std::make_unique<DownloadManagerLookAndFeel>());
-
-    laterStarts = std::make_unique<SecondStartChannel> (
-        SecondStartChannel::getDefaultFolder(), [this] (const juce::String& line) { anotherInstanceStarted (line); });
-
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion());
     CommandLineQueue::getInstance()->addCommandLine (commandLine);
 }
 
 void DownloadManagerApplication::shutdown()
 {
-    if (! initialised)
-        handOverToRunningInstance();
-
-    laterStarts = nullptr;
     mainWindow = nullptr;
+    laterStarts = nullptr;
 }
 
 void DownloadManagerApplication::anotherInstanceStarted (const juce::String& commandLine)

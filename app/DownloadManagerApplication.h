@@ -3,9 +3,10 @@
 #include "DefaultLookAndFeel.h"
 #include "SecondStartChannel.h"
 
-/** The program: one instance at a time, one main window. It starts the download rules, installs
-    the application's look and feel, opens the window and queues its command line; a later start of
-    the program hands its command line over to this instance and ends. Message thread only. */
+/** The program: one instance per user at a time, one main window. It starts the download rules,
+    installs the application's look and feel, opens the window and queues its command line; a later
+    start of the program by the same user hands its command line over to this instance and ends.
+    Message thread only. */
 class DownloadManagerApplication : public juce::JUCEApplication
 {
 public:
@@ -16,11 +17,13 @@ public:
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
+    /** True to the framework, whose check would share one lock among all users; initialise
+        allows one instance per user. */
     bool moreThanOneInstanceAllowed() override;
+    /** A start that finds another instance of the user's running sends that instance its command
+        line and quits, with the exit code 1 and the reason on the standard error stream when the
+        line was not acknowledged. */
     void initialise (const juce::String& commandLine) override;
-    /** Deletes the window. In a start that found another instance running (the framework then
-        skips initialise), sends that instance this start's command line, or says on the standard
-        error stream that it could not. */
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;
     void systemRequestedQuit() override;
@@ -29,12 +32,9 @@ public:
     static constexpr int handOverTimeoutMs = 10000;
 
 private:
-    void handOverToRunningInstance();
-
     std::unique_ptr<MainWindow> mainWindow;
     DefaultLookAndFeel lookAndFeel;
     std::unique_ptr<SecondStartChannel> laterStarts;
-    bool initialised = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadManagerApplication)
 };

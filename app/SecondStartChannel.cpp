@@ -1,119 +1,392 @@
 #include "SecondStartChannel.h"
 
+#include "ApplicationInfo.h"
+
+#include <cmath>
+#include <iostream>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
 {
-// Tells this program's messages from anything else that finds the pipe.
-constexpr juce::uint32 messageMagic = 0x564d434c;
+constexpr size_t headerBytes = 8;
 
-// Starts every message, so that an empty command line is still a message (the framework does not
-// deliver empty ones).
-constexpr char lineMarker = 'L';
-
-juce::File getPipeFile (const juce::File& folder)
+/** A file descriptor, closed at the end. */
+class Descriptor
 {
-    return folder.getChildFile (SecondStartChannel::pipeName);
+public:
+    Descriptor() = default;
+    explicit Descriptor (int descriptorToOwn) noexcept
+        : fd (descriptorToOwn)
+    {
+    }
+    Descriptor (Descriptor&& other) noexcept
+        : fd (std::exchange (other.fd, -1))
+    {
+    }
+    Descriptor& operator= (Descriptor&& other) noexcept
+    {
+        reset (std::exchange (other.fd, -1));
+        return *this;
+    }
+    ~Descriptor() { reset(); }
+
+    void reset (int newDescriptor = -1) noexcept
+    {
+        if (fd >= 0)
+            ::close (fd);
+
+        fd = newDescriptor;
+    }
+
+    int get() const noexcept { return fd; }
+    bool isValid() const noexcept { return fd >= 0; }
+
+private:
+    int fd = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (Descriptor)
+};
+
+double now()
+{
+    return juce::Time::getMillisecondCounterHiRes();
 }
 
-/** A folder that is no symbolic link, belongs to this user and lets nobody else in. */
-juce::Result checkOwnerOnlyFolder (const juce::File& folder)
+/** Opens a folder that is no symbolic link, belongs to this user and lets nobody else in. What is
+    checked is what is then used: the socket is reached through the open folder. */
+juce::Result openOwnerOnlyFolder (const juce::File& folder, Descriptor& opened)
 {
-    struct stat info;
+    const auto path = folder.getFullPathName();
+    Descriptor descriptor (open (path.toRawUTF8(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info
+    {
+    };
 
-    if (lstat (folder.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISDIR (info.st_mode))
-        return juce::Result::fail (folder.getFullPathName() + " is not a folder");
+    if (! descriptor.isValid() || fstat (descriptor.get(), &info) != 0 || ! S_ISDIR (info.st_mode))
+        return juce::Result::fail (path + " is not a folder");
 
-    if (info.st_uid != getuid())
-        return juce::Result::fail (folder.getFullPathName() + " belongs to another user");
+    if (info.st_uid != geteuid())
+        return juce::Result::fail (path + " belongs to another user");
 
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        return juce::Result::fail (folder.getFullPathName() + " is open to other users");
+        return juce::Result::fail (path + " is open to other users");
 
+    opened = std::move (descriptor);
     return juce::Result::ok();
+}
+
+/** The socket's address through the open folder: no limit on the folder's path length, and no
+    way to swap the folder between its check and its use. */
+sockaddr_un socketAddressIn (const Descriptor& folder)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::snprintf (address.sun_path, sizeof (address.sun_path), "/proc/self/fd/%d/%s", folder.get(),
+        SecondStartChannel::socketName);
+    return address;
+}
+
+bool peerIsThisUser (int socket)
+{
+    ucred credentials {};
+    socklen_t size = sizeof (credentials);
+    return getsockopt (socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == geteuid();
+}
+
+/** Waits until the socket is ready for the events, the deadline passes, or (when given) the stop
+    descriptor becomes readable. */
+bool waitFor (int socket, short events, double deadline, int stop = -1)
+{
+    for (;;)
+    {
+        const auto remaining = deadline - now();
+
+        if (remaining <= 0)
+            return false;
+
+        pollfd descriptors[] = { { socket, events, 0 }, { stop, POLLIN, 0 } };
+        const auto ready = poll (descriptors, 2, (int) std::ceil (remaining));
+
+        if (ready > 0)
+            return descriptors[1].revents == 0;
+
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+/** Reads exactly `size` bytes from a non-blocking socket before the deadline; false when the
+    other end closes or fails first. */
+bool readExactly (int socket, void* destination, size_t size, double deadline, int stop = -1)
+{
+    auto* bytes = static_cast<char*> (destination);
+
+    while (size > 0)
+    {
+        const auto count = recv (socket, bytes, size, 0);
+
+        if (count > 0)
+        {
+            bytes += count;
+            size -= (size_t) count;
+        }
+        else if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            || ! waitFor (socket, POLLIN, deadline, stop))
+        {
+            return false;
+        }
+    }
+
+    return true;
+}
+
+bool writeExactly (int socket, const void* source, size_t size, double deadline)
+{
+    auto* bytes = static_cast<const char*> (source);
+
+    while (size > 0)
+    {
+        const auto count = send (socket, bytes, size, MSG_NOSIGNAL);
+
+        if (count > 0)
+        {
+            bytes += count;
+            size -= (size_t) count;
+        }
+        else if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            || ! waitFor (socket, POLLOUT, deadline))
+        {
+            return false;
+        }
+    }
+
+    return true;
+}
+
+/** The sender gave up (or sent more than its frame): then its line is not taken. */
+bool senderStillWaits (int socket)
+{
+    char byte;
+    return recv (socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+}
+
+juce::String describeError (const juce::String& what)
+{
+    return what + ": " + juce::String (std::strerror (errno));
 }
 } // namespace
 
-SecondStartChannel::SecondStartChannel (const juce::File& folder, std::function<void (const juce::String&)> callback)
-    : juce::InterprocessConnection (true, messageMagic)
-    , onCommandLine (std::move (callback))
+//==============================================================================
+/** The running instance's side: a thread that takes one frame per connection. */
+class SecondStartChannel::Listener : private juce::Thread
 {
-    if (prepareOwnerOnlyFolder (folder).failed())
+public:
+    Listener (Descriptor folderToUse, Descriptor socketToListenOn, std::function<void (const juce::String&)> callback)
+        : juce::Thread ("Later starts")
+        , folder (std::move (folderToUse))
+        , listening (std::move (socketToListenOn))
+        , delivery (std::make_shared<Delivery> (Delivery { std::move (callback) }))
+    {
+        int ends[2];
+
+        if (pipe2 (ends, O_CLOEXEC) == 0)
+        {
+            stopRead.reset (ends[0]);
+            stopWrite.reset (ends[1]);
+        }
+
+        startThread();
+    }
+
+    ~Listener() override
+    {
+        signalThreadShouldExit();
+        const char stop = 0;
+        [[maybe_unused]] const auto written = write (stopWrite.get(), &stop, 1);
+        stopThread (10000);
+
+        // Not left behind for a later start to connect to in vain.
+        unlinkat (folder.get(), SecondStartChannel::socketName, 0);
+    }
+
+private:
+    // Lines on their way to the message thread find it gone once the channel has been destroyed:
+    // then they are not acknowledged.
+    struct Delivery
+    {
+        std::function<void (const juce::String&)> onCommandLine;
+    };
+
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            // The stop pipe ends the wait at once; the time-out only bounds it should that fail.
+            if (! waitFor (listening.get(), POLLIN, now() + 1000.0, stopRead.get()))
+                continue;
+
+            Descriptor connection (accept4 (listening.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+
+            if (connection.isValid() && peerIsThisUser (connection.get()))
+                receiveFrame (std::move (connection));
+        }
+    }
+
+    /** A bad frame only costs its own connection. */
+    void receiveFrame (Descriptor connection)
+    {
+        const auto deadline = now() + frameTimeoutMs;
+        juce::uint8 header[headerBytes];
+
+        if (! readExactly (connection.get(), header, sizeof (header), deadline, stopRead.get())
+            || juce::ByteOrder::littleEndianInt (header) != frameMagic)
+            return;
+
+        // Refused from its header, before anything is allocated for it.
+        const auto length = juce::ByteOrder::littleEndianInt (header + 4);
+
+        if (length > maximumLineBytes)
+            return;
+
+        std::string text (length, '\0');
+
+        if (! readExactly (connection.get(), text.data(), length, deadline, stopRead.get()))
+            return;
+
+        auto sender = std::make_shared<Descriptor> (std::move (connection));
+
+        juce::MessageManager::callAsync (
+            [target = std::weak_ptr<Delivery> (delivery), sender,
+                line = velmarine_utilities::textFromBytes (text.data(), text.size())]
+            {
+                const auto receiver = target.lock();
+
+                if (receiver == nullptr || ! senderStillWaits (sender->get()))
+                    return;
+
+                if (receiver->onCommandLine != nullptr)
+                    receiver->onCommandLine (line);
+
+                send (sender->get(), &acknowledgement, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            });
+    }
+
+    Descriptor folder, listening, stopRead, stopWrite;
+    std::shared_ptr<Delivery> delivery;
+};
+
+//==============================================================================
+SecondStartChannel::SecondStartChannel (
+    const juce::File& folder, std::function<void (const juce::String&)> onCommandLine)
+{
+    if (const auto prepared = prepareOwnerOnlyFolder (folder); prepared.failed())
+    {
+        problem = prepared.getErrorMessage();
         return;
+    }
 
-    const auto pipeFile = getPipeFile (folder);
+    instanceLock = std::make_unique<velmarine_utilities::OwnerOnlyFileLock> (folder.getChildFile (lockName));
 
-    // A pipe left behind by an instance that crashed is taken over: the single-instance lock says
-    // that nobody else listens.
-    if (! createPipe (pipeFile.getFullPathName(), -1, false))
+    switch (instanceLock->lock (0))
+    {
+        case velmarine_utilities::OwnerOnlyFileLock::Outcome::locked:
+            break;
+
+        case velmarine_utilities::OwnerOnlyFileLock::Outcome::heldByAnother:
+            anotherRuns = true;
+            instanceLock = nullptr;
+            return;
+
+        case velmarine_utilities::OwnerOnlyFileLock::Outcome::unavailable:
+            problem = "the instance lock " + instanceLock->getFile().getFullPathName() + " cannot be used";
+            instanceLock = nullptr;
+            return;
+    }
+
+    Descriptor folderDescriptor;
+
+    if (const auto opened = openOwnerOnlyFolder (folder, folderDescriptor); opened.failed())
+    {
+        problem = opened.getErrorMessage();
         return;
+    }
 
-    for (const auto* suffix : { "_in", "_out" })
-        chmod ((pipeFile.getFullPathName() + suffix).toRawUTF8(), S_IRUSR | S_IWUSR);
+    // A socket left behind by an instance that ended without tidying up: the lock says that
+    // nobody listens on it.
+    unlinkat (folderDescriptor.get(), socketName, 0);
 
-    listening = true;
+    Descriptor socket (::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    const auto address = socketAddressIn (folderDescriptor);
+
+    if (! socket.isValid() || bind (socket.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0
+        || fchmodat (folderDescriptor.get(), socketName, S_IRUSR | S_IWUSR, 0) != 0 || listen (socket.get(), 16) != 0)
+    {
+        problem = describeError ("cannot listen at " + folder.getChildFile (socketName).getFullPathName());
+        return;
+    }
+
+    listener = std::make_unique<Listener> (std::move (folderDescriptor), std::move (socket), std::move (onCommandLine));
 }
 
 SecondStartChannel::~SecondStartChannel()
 {
-    disconnect();
-}
-
-void SecondStartChannel::messageReceived (const juce::MemoryBlock& message)
-{
-    const auto* data = static_cast<const char*> (message.getData());
-
-    if (message.getSize() == 0 || message.getSize() > maximumLineBytes + 1 || data[0] != lineMarker
-        || onCommandLine == nullptr)
-        return;
-
-    onCommandLine (juce::String::fromUTF8 (data + 1, (int) message.getSize() - 1));
+    listener = nullptr; // before the lock goes
 }
 
 juce::Result SecondStartChannel::sendToRunningInstance (
     const juce::File& folder, const juce::String& commandLine, int timeoutMs)
 {
-    juce::MemoryBlock message (&lineMarker, 1);
-    message.append (commandLine.toRawUTF8(), commandLine.getNumBytesAsUTF8());
+    const auto text = commandLine.toStdString();
 
-    if (message.getSize() > maximumLineBytes + 1)
+    if (text.size() > maximumLineBytes)
         return juce::Result::fail ("the command line is too long to hand over");
 
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+    juce::MemoryOutputStream frame;
+    frame.writeInt ((int) frameMagic); // little-endian
+    frame.writeInt ((int) text.size());
+    frame.write (text.data(), text.size());
 
-    // The running instance may still be starting: the folder and its pipe appear a moment after the
-    // single-instance lock is taken.
-    struct Sender : public juce::InterprocessConnection
-    {
-        Sender()
-            : juce::InterprocessConnection (false, messageMagic)
-        {
-        }
-        ~Sender() override { disconnect(); }
-        void connectionMade() override { }
-        void connectionLost() override { }
-        void messageReceived (const juce::MemoryBlock&) override { }
-    };
+    const auto deadline = now() + juce::jmax (0, timeoutMs);
+    const auto socketPath = folder.getChildFile (socketName).getFullPathName();
 
+    // The running instance may still be starting: its socket appears a moment after its lock.
     for (;;)
     {
-        const auto remaining = (int) (deadline - juce::Time::getMillisecondCounter());
-        const auto folderCheck = checkOwnerOnlyFolder (folder);
+        Descriptor folderDescriptor;
+        const auto folderCheck = openOwnerOnlyFolder (folder, folderDescriptor);
 
         if (folderCheck.wasOk())
         {
-            Sender sender;
+            Descriptor connection (socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+            const auto address = socketAddressIn (folderDescriptor);
 
-            if (sender.connectToPipe (getPipeFile (folder).getFullPathName(), juce::jmax (remaining, 1))
-                && sender.sendMessage (message))
+            if (connection.isValid()
+                && connect (connection.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0)
+            {
+                if (! peerIsThisUser (connection.get()))
+                    return juce::Result::fail (socketPath + " belongs to another user");
+
+                char answer = 0;
+
+                if (! writeExactly (connection.get(), frame.getData(), frame.getDataSize(), deadline))
+                    return juce::Result::fail ("the running instance did not take the command line");
+
+                if (! readExactly (connection.get(), &answer, 1, deadline) || answer != acknowledgement)
+                    return juce::Result::fail ("the running instance did not acknowledge the command line within "
+                        + juce::String (timeoutMs / 1000.0, 1) + " s");
+
                 return juce::Result::ok();
+            }
         }
 
-        if (juce::Time::getMillisecondCounter() >= deadline)
+        if (now() >= deadline)
             return folderCheck.failed() && folder.exists()
                 ? folderCheck
-                : juce::Result::fail ("no running instance listens at " + getPipeFile (folder).getFullPathName());
+                : juce::Result::fail ("no running instance listens at " + socketPath);
 
         juce::Thread::sleep (20);
     }
@@ -122,20 +395,38 @@ juce::Result SecondStartChannel::sendToRunningInstance (
 juce::File SecondStartChannel::getDefaultFolder()
 {
     const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
-    const auto base = juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory()
-        ? juce::File (runtime)
-        : juce::File::getSpecialLocation (juce::File::tempDirectory);
-    return base.getChildFile ("velmarine-download-manager");
+
+    if (juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory())
+        return juce::File (runtime).getChildFile ("velmarine-download-manager");
+
+    return juce::File::getSpecialLocation (juce::File::tempDirectory)
+        .getChildFile ("velmarine-download-manager-" + juce::String ((juce::int64) geteuid()));
 }
 
 juce::Result SecondStartChannel::prepareOwnerOnlyFolder (const juce::File& folder)
 {
-    mkdir (folder.getFullPathName().toRawUTF8(), S_IRWXU);
+    const auto path = folder.getFullPathName().toStdString();
+    mkdir (path.c_str(), S_IRWXU);
 
-    struct stat info;
+    struct stat info
+    {
+    };
 
-    if (lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == getuid())
-        chmod (folder.getFullPathName().toRawUTF8(), S_IRWXU);
+    if (lstat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == geteuid())
+        chmod (path.c_str(), S_IRWXU);
 
-    return checkOwnerOnlyFolder (folder);
+    Descriptor opened;
+    return openOwnerOnlyFolder (folder, opened);
+}
+
+int SecondStartChannel::handOver (const juce::File& folder, const juce::String& commandLine, int timeoutMs)
+{
+    const auto sent = sendToRunningInstance (folder, commandLine, timeoutMs);
+
+    if (sent.wasOk())
+        return 0;
+
+    std::cerr << ApplicationInfo::name << " is already running, but this start's command line could not be "
+              << "handed to it: " << sent.getErrorMessage() << std::endl;
+    return 1;
 }

@@ -2,50 +2,77 @@
 
 #include <velmarine_utilities/velmarine_utilities.h>
 
-/** How a later start of the program hands its command line to the instance that is running (the
-    framework's own hand-over between processes does nothing on Linux): a named pipe in a folder that
-    only the user can enter, in the user's runtime folder or, without one, the temporary folder.
+/** One instance of the program per user, and how a later start hands its command line to it.
 
-    The running instance owns one channel for its whole life; a later start calls sendToRunningInstance
-    and ends. */
-class SecondStartChannel : private juce::InterprocessConnection
+    Everything lives in a folder that only the user can enter: the instance lock, held by the
+    running instance for its whole life, and a local socket on which it listens. A later start
+    finds the lock held, connects, sends its line in one frame (a magic number, the length, the
+    UTF-8 text) and waits for the running instance to acknowledge it, all within a deadline.
+
+    The running instance reads one frame per connection, each within a deadline: a frame that is
+    malformed, too long (told from its header, before anything is allocated) or cut short is
+    dropped with its connection, and listening goes on. A line is acknowledged once it has been
+    handed over on the message thread. */
+class SecondStartChannel
 {
 public:
-    /** Opens the channel in the folder; each line that arrives is passed to onCommandLine on the
-        message thread. */
+    /** Becomes the user's running instance when none runs: takes the lock in the folder (made
+        owner-only when missing) and listens there; each line that arrives is passed to
+        onCommandLine on the message thread. Otherwise anotherInstanceRuns() tells so. */
     SecondStartChannel (const juce::File& folder, std::function<void (const juce::String&)> onCommandLine);
-    ~SecondStartChannel() override;
+    ~SecondStartChannel();
 
-    /** False when the folder or the pipe could not be made: later starts then cannot reach us. */
-    bool isListening() const noexcept { return listening; }
+    /** The lock is held by another start of this user's: hand the line over to it and end. */
+    bool anotherInstanceRuns() const noexcept { return anotherRuns; }
 
-    /** From a later start: sends the line to the instance listening in the folder, waiting up to
-        timeoutMs for it to listen (it may still be starting). Fails with the reason when nobody
-        listens, or when the folder is not the user's own. */
+    /** This is the running instance, and later starts can reach it. */
+    bool isListening() const noexcept { return listener != nullptr; }
+
+    /** Why this instance does not listen (for example, a folder that another user owns). */
+    const juce::String& getProblem() const noexcept { return problem; }
+
+    /** From a later start: sends the line to the instance running in the folder and waits until
+        it has acknowledged the line, for up to timeoutMs in all (that instance may still be
+        starting). Fails with the reason when nobody took the line in time. */
     static juce::Result sendToRunningInstance (
         const juce::File& folder, const juce::String& commandLine, int timeoutMs);
 
-    /** The folder the application uses: "velmarine-download-manager" in $XDG_RUNTIME_DIR, or in the
-        temporary folder when that is not set. */
+    /** A later start's whole hand-over: sends the line; when that fails, says why on the standard
+        error stream. The exit code for the start: 0 once the line was taken, 1 otherwise. */
+    static int handOver (const juce::File& folder, const juce::String& commandLine, int timeoutMs);
+
+    /** The folder the application uses: "velmarine-download-manager" in $XDG_RUNTIME_DIR, or,
+        when that is not set, "velmarine-download-manager-" and the user's number in the temporary
+        folder, so that users never meet there. */
     static juce::File getDefaultFolder();
 
     /** Makes the folder (mode 0700) or checks that an existing one is a real folder of this user and
         takes every permission from group and others. */
     static juce::Result prepareOwnerOnlyFolder (const juce::File& folder);
 
-    /** Longer lines are dropped by the receiver. */
-    static constexpr size_t maximumLineBytes = 64 * 1024;
+    /** Longer lines are refused. */
+    static constexpr juce::uint32 maximumLineBytes = 64 * 1024;
 
-    /** The pipe's name inside the folder. */
-    static constexpr const char* pipeName = "command-line";
+    /** How long the running instance waits for a frame to arrive whole after its connection. */
+    static constexpr int frameTimeoutMs = 2000;
+
+    /** The frame's magic number, little-endian, before the length. */
+    static constexpr juce::uint32 frameMagic = 0x564d434c;
+
+    /** The byte the running instance answers with once it has taken the line. */
+    static constexpr char acknowledgement = 0x06;
+
+    /** The names of the lock and the socket inside the folder. */
+    static constexpr const char* lockName = "instance.lock";
+    static constexpr const char* socketName = "command-line";
 
 private:
-    void connectionMade() override { }
-    void connectionLost() override { }
-    void messageReceived (const juce::MemoryBlock& message) override;
+    class Listener;
 
-    std::function<void (const juce::String&)> onCommandLine;
-    bool listening = false;
+    std::unique_ptr<velmarine_utilities::OwnerOnlyFileLock> instanceLock;
+    std::unique_ptr<Listener> listener;
+    bool anotherRuns = false;
+    juce::String problem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SecondStartChannel)
 };

@@ -20,4 +20,5 @@
 #include "foundation/WorkerThreads.cpp"
 #include "foundation/ValueHelpers.cpp"
 #include "foundation/FileWatcher.cpp"
+#include "foundation/OwnerOnlyFileLock.cpp"
 #include "foundation/GlobalSettings.cpp"

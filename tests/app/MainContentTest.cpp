@@ -7,6 +7,9 @@
 #include "services/LocalServices.h"
 #include "services/Routes.h"
 #include "support/FakeProgram.h"
+#include "support/OtherUser.h"
+
+#include <sys/stat.h>
 
 using namespace velmarine_test;
 using velmarine_services::LocalServices;
@@ -363,4 +366,36 @@ TEST_F (MainContentTest, SettingsFromTheAccountMenuShowTheOverlay)
 
     chooseInAccountMenu (1);
     ASSERT_TRUE (runMessageLoopUntil ([&] { return (bool) content->viewState[IDs::settingsVisible]; }));
+}
+
+// A settings folder and file the user cannot write (restored from a backup, say) are made writable
+// by the start. Root may write anyway, so the check runs as "nobody", in a run of its own.
+TEST_F (MainContentTest, StartUpMakesAReadOnlySettingsFolderAndFileWritable)
+{
+    if (OtherUser::canSwitch())
+    {
+        OtherUser otherUser;
+        const auto [exitCode, output] = otherUser.runThisTest();
+        EXPECT_EQ (exitCode, 0) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
+    const auto file = MainContentComponent::getSettingsFile();
+    const auto folder = file.getParentDirectory();
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (file.replaceWithText ("<SETTINGS/>"));
+    ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), 0400), 0);
+    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0500), 0);
+
+    content = std::make_unique<MainContentComponent>();
+
+    const auto modeOf = [] (const juce::File& f)
+    {
+        struct stat info;
+        return stat (f.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0u;
+    };
+
+    EXPECT_EQ (modeOf (folder), 0700u);
+    EXPECT_EQ (modeOf (file), 0600u);
 }

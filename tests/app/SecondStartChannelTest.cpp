@@ -1,10 +1,16 @@
 #include "SecondStartChannel.h"
 
+#include "support/JucePrinters.h"
+#include "support/OtherUser.h"
+#include "support/SpawnedProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -16,7 +22,7 @@ struct SenderRun
 };
 
 /** Runs the sender as a process of its own, as a later start of the program would. */
-SenderRun sendFromAnotherProcess (const juce::File& folder, const juce::String& line, int timeoutMs = 5000)
+SenderRun sendFromAnotherProcess (const juce::File& folder, const juce::String& line, int timeoutMs = 10000)
 {
     juce::ChildProcess sender;
     const juce::StringArray arguments { VELMARINE_SECOND_START_SENDER, folder.getFullPathName(), "line:" + line,
@@ -25,16 +31,104 @@ SenderRun sendFromAnotherProcess (const juce::File& folder, const juce::String& 
     if (! sender.start (arguments, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
         return { -1, "could not start the sender" };
 
-    // Only catches a hang; the sender gives up on its own after its time-out.
-    auto output = sender.readAllProcessOutput();
-    sender.waitForProcessToFinish (timeoutMs + 20000);
-    return { (int) sender.getExitCode(), output };
+    // The message loop runs meanwhile: a channel of this process acknowledges from there. The
+    // deadline only catches a hang; the sender gives up on its own after its time-out.
+    if (! velmarine_test::runMessageLoopUntil ([&] { return ! sender.isRunning(); }, timeoutMs + 20000))
+        sender.kill();
+
+    return { (int) sender.getExitCode(), sender.readAllProcessOutput() };
 }
 
 mode_t modeOf (const juce::File& file)
 {
     struct stat info;
     return lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+/** A connection to the channel's socket that sends whatever bytes a test gives it. */
+class RawConnection
+{
+public:
+    explicit RawConnection (const juce::File& folder)
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        folder.getChildFile (SecondStartChannel::socketName)
+            .getFullPathName()
+            .copyToUTF8 (address.sun_path, sizeof (address.sun_path));
+
+        fd = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        connected = fd >= 0 && connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+
+        // Sending never blocks the test for long: a peer that stops reading shows as a failed send.
+        const timeval limit { 10, 0 };
+        setsockopt (fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof (limit));
+    }
+
+    ~RawConnection()
+    {
+        if (fd >= 0)
+            close (fd);
+    }
+
+    bool isConnected() const noexcept { return connected; }
+
+    /** How many of the bytes went out before the channel closed its end (or the send stalled). */
+    size_t send (const juce::MemoryBlock& bytes)
+    {
+        size_t sent = 0;
+
+        while (sent < bytes.getSize())
+        {
+            const auto count
+                = ::send (fd, static_cast<const char*> (bytes.getData()) + sent, bytes.getSize() - sent, MSG_NOSIGNAL);
+
+            if (count <= 0)
+                break;
+
+            sent += (size_t) count;
+        }
+
+        return sent;
+    }
+
+    /** What the channel answers before it closes the connection (empty: closed without a word);
+        "open" when it keeps the connection open past the time-out. */
+    juce::String answerBeforeClosing (int timeoutMs = 20000)
+    {
+        juce::String answer;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (juce::Time::getMillisecondCounter() < deadline)
+        {
+            pollfd descriptor { fd, POLLIN, 0 };
+
+            if (poll (&descriptor, 1, 50) <= 0)
+                continue;
+
+            char byte;
+            const auto count = recv (fd, &byte, 1, 0);
+
+            if (count <= 0)
+                return answer;
+
+            answer << juce::String::toHexString ((int) (unsigned char) byte);
+        }
+
+        return "open";
+    }
+
+private:
+    int fd = -1;
+    bool connected = false;
+};
+
+juce::MemoryBlock frameHeader (juce::uint32 magic, juce::uint32 length)
+{
+    juce::MemoryOutputStream header;
+    header.writeInt ((int) magic);
+    header.writeInt ((int) length);
+    return header.getMemoryBlock();
 }
 
 class SecondStartChannelTest : public testing::Test
@@ -55,7 +149,8 @@ TEST_F (SecondStartChannelTest, LinesFromLaterStartsArriveWholeAndInOrder)
     const juce::StringArray lines { "\"--productID=VMAlpha VMBeta\"", "",
         juce::String::fromUTF8 ("--productID=Gr\xc3\xb6\xc3\x9f"
                                 "e \"quoted\" 'single'"),
-        juce::String::repeatedString ("x", 3000) };
+        juce::String::repeatedString ("x", 3000),
+        juce::String::repeatedString ("y", (int) SecondStartChannel::maximumLineBytes) };
 
     for (const auto& line : lines)
     {
@@ -65,6 +160,11 @@ TEST_F (SecondStartChannelTest, LinesFromLaterStartsArriveWholeAndInOrder)
 
     ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return received.size() == lines.size(); }));
     EXPECT_EQ (received, lines);
+
+    // One byte more is refused by the later start itself.
+    const auto tooLong = SecondStartChannel::sendToRunningInstance (
+        folder(), juce::String::repeatedString ("z", (int) SecondStartChannel::maximumLineBytes + 1), 5000);
+    EXPECT_EQ (tooLong.getErrorMessage(), "the command line is too long to hand over");
 }
 
 TEST_F (SecondStartChannelTest, ALaterStartWaitsForAnInstanceThatIsStillStarting)
@@ -85,9 +185,20 @@ TEST_F (SecondStartChannelTest, ALaterStartWaitsForAnInstanceThatIsStillStarting
 TEST_F (SecondStartChannelTest, WithoutARunningInstanceTheLaterStartSaysSo)
 {
     {
-        // A pipe left behind by an instance that has gone.
         SecondStartChannel gone (folder(), {});
         ASSERT_TRUE (gone.isListening());
+    }
+
+    EXPECT_FALSE (folder().getChildFile (SecondStartChannel::socketName).exists()) << "left behind by its instance";
+
+    // A socket left behind by an instance that crashed: nobody accepts on it.
+    {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        folder().getChildFile (SecondStartChannel::socketName).getFullPathName().copyToUTF8 (address.sun_path, 100);
+        const auto crashed = socket (AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ (bind (crashed, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+        close (crashed);
     }
 
     for (const auto& where : { folder(), base.getChildFile ("never made") })
@@ -97,11 +208,17 @@ TEST_F (SecondStartChannelTest, WithoutARunningInstanceTheLaterStartSaysSo)
         EXPECT_EQ (run.exitCode, 1);
         EXPECT_TRUE (run.output.contains ("no running instance")) << run.output;
     }
+
+    // The next instance takes the crashed one's place.
+    SecondStartChannel next (folder(), [this] (const juce::String& line) { received.add (line); });
+    ASSERT_TRUE (next.isListening());
+    EXPECT_EQ (sendFromAnotherProcess (folder(), "--productID=VMBeta").exitCode, 0);
+    EXPECT_EQ (received, juce::StringArray { "--productID=VMBeta" });
 }
 
 TEST_F (SecondStartChannelTest, OnlyTheUserCanReachTheChannel)
 {
-    // A folder someone made open to all is closed before the pipe goes in.
+    // A folder someone made open to all is closed before the lock and the socket go in.
     ASSERT_EQ (mkdir (folder().getFullPathName().toRawUTF8(), 0777), 0);
     ASSERT_EQ (chmod (folder().getFullPathName().toRawUTF8(), 0777), 0);
 
@@ -109,8 +226,8 @@ TEST_F (SecondStartChannelTest, OnlyTheUserCanReachTheChannel)
     ASSERT_TRUE (channel.isListening());
 
     EXPECT_EQ (modeOf (folder()), 0700u);
-    EXPECT_EQ (modeOf (folder().getChildFile ("command-line_in")), 0600u);
-    EXPECT_EQ (modeOf (folder().getChildFile ("command-line_out")), 0600u);
+    EXPECT_EQ (modeOf (folder().getChildFile (SecondStartChannel::lockName)), 0600u);
+    EXPECT_EQ (modeOf (folder().getChildFile (SecondStartChannel::socketName)), 0600u);
 
     // A folder of another user is neither used to listen nor written to.
     const auto foreign = base.getChildFile ("foreign");
@@ -122,8 +239,247 @@ TEST_F (SecondStartChannelTest, OnlyTheUserCanReachTheChannel)
     ASSERT_EQ (chown (foreign.getFullPathName().toRawUTF8(), 65534, 65534), 0);
     SecondStartChannel refused (foreign, {});
     EXPECT_FALSE (refused.isListening());
+    EXPECT_FALSE (refused.anotherInstanceRuns());
+    EXPECT_TRUE (refused.getProblem().contains ("belongs to another user")) << refused.getProblem();
 
     const auto run = sendFromAnotherProcess (foreign, "--productID=VMAlpha", 300);
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_TRUE (run.output.contains ("belongs to another user")) << run.output;
+}
+
+TEST_F (SecondStartChannelTest, ASecondChannelInTheFolderFindsTheFirstRunning)
+{
+    SecondStartChannel first (folder(), [this] (const juce::String& line) { received.add (line); });
+    ASSERT_TRUE (first.isListening());
+
+    SecondStartChannel second (folder(), {});
+    EXPECT_TRUE (second.anotherInstanceRuns());
+    EXPECT_FALSE (second.isListening());
+
+    // The first still listens: the second took nothing over.
+    EXPECT_EQ (sendFromAnotherProcess (folder(), "--productID=VMAlpha").exitCode, 0);
+    EXPECT_EQ (received, juce::StringArray { "--productID=VMAlpha" });
+}
+
+// Each bad frame costs only its own connection: a good start right after it is received and
+// acknowledged, and the bad one is closed without an acknowledgement.
+TEST_F (SecondStartChannelTest, ABadFrameIsDroppedAndTheChannelKeepsListening)
+{
+    SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
+    ASSERT_TRUE (channel.isListening());
+
+    auto withBody = [] (juce::MemoryBlock header, const juce::String& body)
+    {
+        header.append (body.toRawUTF8(), body.getNumBytesAsUTF8());
+        return header;
+    };
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock frame;
+        bool thenSendsAMegabyte;
+    };
+
+    const Case cases[] = {
+        { "a header without the magic", withBody (frameHeader (0x47455420, 5), "hello"), false },
+        { "a header without its body", withBody (frameHeader (SecondStartChannel::frameMagic, 100), "--prod"), false },
+        { "a header announcing 200 MB", frameHeader (SecondStartChannel::frameMagic, 200 * 1024 * 1024), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        received.clear();
+
+        RawConnection bad (folder());
+        ASSERT_TRUE (bad.isConnected());
+        EXPECT_EQ (bad.send (c.frame), c.frame.getSize());
+
+        if (c.thenSendsAMegabyte)
+        {
+            // Refused from the header: the channel closes instead of reading (and keeping) it.
+            juce::MemoryBlock megabyte (1024 * 1024, true);
+            EXPECT_LT (bad.send (megabyte), megabyte.getSize()) << "the announced body was read";
+        }
+
+        const auto good = sendFromAnotherProcess (folder(), "--productID=VMAlpha");
+        EXPECT_EQ (good.exitCode, 0) << good.output;
+        EXPECT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return received.size() == 1; }));
+        EXPECT_EQ (received, juce::StringArray { "--productID=VMAlpha" });
+
+        EXPECT_EQ (bad.answerBeforeClosing(), "");
+    }
+}
+
+TEST_F (SecondStartChannelTest, ALineThatIsNotUTF8ArrivesWithItsBadBytesReplaced)
+{
+    SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
+    ASSERT_TRUE (channel.isListening());
+
+    const std::string line = "--productID=VM\xc3";
+    auto frame = frameHeader (SecondStartChannel::frameMagic, (juce::uint32) line.size());
+    frame.append (line.data(), line.size());
+
+    RawConnection connection (folder());
+    ASSERT_TRUE (connection.isConnected());
+    ASSERT_EQ (connection.send (frame), frame.getSize());
+
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return received.size() == 1; }));
+    EXPECT_EQ (received[0], juce::String::fromUTF8 ("--productID=VM\xef\xbf\xbd"));
+    EXPECT_EQ (connection.answerBeforeClosing(), "6") << "the acknowledgement, then the end";
+}
+
+TEST (SecondStartChannelFolder, IsTheUsersOwnWithOrWithoutARuntimeFolder)
+{
+    const velmarine_test::ScopedTemporaryFolder runtime;
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto perUser = temporary.getChildFile ("velmarine-download-manager-" + juce::String ((int) geteuid()));
+
+    const std::pair<juce::String, juce::File> cases[] = {
+        { runtime.getFolder().getFullPathName(), runtime.getChildFile ("velmarine-download-manager") },
+        { "", perUser },
+        { "relative/run", perUser },
+        { runtime.getChildFile ("missing").getFullPathName(), perUser },
+    };
+
+    const auto* before = std::getenv ("XDG_RUNTIME_DIR");
+    const std::string kept = before != nullptr ? before : "";
+
+    for (const auto& [value, expected] : cases)
+    {
+        SCOPED_TRACE (value);
+
+        if (value.isEmpty())
+            unsetenv ("XDG_RUNTIME_DIR");
+        else
+            setenv ("XDG_RUNTIME_DIR", value.toRawUTF8(), 1);
+
+        EXPECT_EQ (SecondStartChannel::getDefaultFolder().getFullPathName(), expected.getFullPathName());
+    }
+
+    if (before != nullptr)
+        setenv ("XDG_RUNTIME_DIR", kept.c_str(), 1);
+    else
+        unsetenv ("XDG_RUNTIME_DIR");
+}
+
+// Two users start the program on one machine, without runtime folders and with one temporary
+// folder: each user's starts find that user's instance, never the other's.
+TEST (SecondStartChannelUsers, EachUserHasOneInstanceOfTheirOwn)
+{
+    if (! velmarine_test::OtherUser::canSwitch())
+        GTEST_SKIP() << "running a process as another user needs root";
+
+    velmarine_test::OtherUser otherUser;
+    const auto sender = otherUser.program (juce::File (VELMARINE_SECOND_START_SENDER));
+    const auto shared = otherUser.getSharedTemporaryFolder();
+
+    auto start = [&] (bool asOtherUser, const juce::String& line)
+    {
+        const juce::StringArray command { "env", "-u", "XDG_RUNTIME_DIR", "TMPDIR=" + shared.getFullPathName(), sender,
+            "start", "line:" + line, "10000" };
+        return std::make_unique<velmarine_test::SpawnedProcess> (
+            asOtherUser ? velmarine_test::OtherUser::as (command) : command);
+    };
+
+    // This user's instance runs first; the other user's first start still becomes theirs.
+    std::unique_ptr<velmarine_test::SpawnedProcess> instances[2];
+
+    for (const int user : { 0, 1 })
+    {
+        instances[user] = start (user == 1, "");
+        ASSERT_TRUE (instances[user]->waitForLine ("running", 20000)) << "user " << user;
+    }
+
+    for (const int user : { 0, 1 })
+    {
+        SCOPED_TRACE (user == 1 ? "the other user" : "this user");
+        const auto line = "--productID=VMUser" + juce::String (user);
+        auto later = start (user == 1, line);
+        EXPECT_EQ (later->waitForExit (30000), 0) << "the later start did not hand over and end";
+        EXPECT_TRUE (instances[user]->waitForLine ("received:" + line, 20000));
+    }
+
+    for (const auto uid : { (int) geteuid(), (int) velmarine_test::OtherUser::uid })
+    {
+        struct stat info;
+        const auto folder = shared.getChildFile ("velmarine-download-manager-" + juce::String (uid));
+        ASSERT_EQ (lstat (folder.getFullPathName().toRawUTF8(), &info), 0) << folder.getFullPathName();
+        EXPECT_EQ ((int) info.st_uid, uid);
+        EXPECT_EQ (info.st_mode & 07777, 0700u);
+    }
+}
+
+// The application itself as a later start: it ends without a window, with 0 once the running
+// instance acknowledged its line, and otherwise with 1 and the reason on the standard error stream.
+TEST (SecondStartOfTheApplication, EndsWithSuccessOnlyOnceTheRunningInstanceAcknowledges)
+{
+    const velmarine_test::ScopedTemporaryFolder runtime;
+    const auto folder = runtime.getChildFile ("velmarine-download-manager");
+
+    for (const bool acknowledging : { true, false })
+    {
+        SCOPED_TRACE (acknowledging ? "acknowledging" : "silent");
+        juce::StringArray received;
+        std::unique_ptr<SecondStartChannel> running;
+        std::unique_ptr<velmarine_utilities::OwnerOnlyFileLock> lock;
+        int silent = -1;
+
+        if (acknowledging)
+        {
+            running = std::make_unique<SecondStartChannel> (
+                folder, [&] (const juce::String& line) { received.add (line); });
+            ASSERT_TRUE (running->isListening());
+        }
+        else
+        {
+            // An instance that holds the lock and whose socket takes connections, but that never
+            // reads nor answers: hung, say.
+            ASSERT_TRUE (SecondStartChannel::prepareOwnerOnlyFolder (folder).wasOk());
+            lock = std::make_unique<velmarine_utilities::OwnerOnlyFileLock> (
+                folder.getChildFile (SecondStartChannel::lockName));
+            ASSERT_EQ (lock->lock (0), velmarine_utilities::OwnerOnlyFileLock::Outcome::locked);
+
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            folder.getChildFile (SecondStartChannel::socketName).getFullPathName().copyToUTF8 (address.sun_path, 100);
+            folder.getChildFile (SecondStartChannel::socketName).deleteFile();
+            silent = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_EQ (bind (silent, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+            ASSERT_EQ (listen (silent, 4), 0);
+        }
+
+        juce::ChildProcess application;
+        ASSERT_TRUE (application.start (
+            juce::StringArray { "env", "XDG_RUNTIME_DIR=" + runtime.getFolder().getFullPathName(),
+                "VELMARINE_SERVICE_URL=http://127.0.0.1:9", VELMARINE_APPLICATION, "--productID=VMAlpha" },
+            juce::ChildProcess::wantStdErr));
+
+        // The application gives up on its own after its hand-over time-out; this only catches a hang.
+        // The message loop runs meanwhile: the running instance acknowledges from there.
+        const auto finished = velmarine_test::runMessageLoopUntil ([&] { return ! application.isRunning(); }, 60000);
+
+        if (! finished)
+            application.kill();
+
+        const auto errors = application.readAllProcessOutput();
+        ASSERT_TRUE (finished);
+
+        if (acknowledging)
+        {
+            EXPECT_EQ (application.getExitCode(), 0u) << errors;
+            EXPECT_EQ (received, juce::StringArray { "--productID=VMAlpha" });
+        }
+        else
+        {
+            EXPECT_EQ (application.getExitCode(), 1u);
+            EXPECT_TRUE (errors.contains ("Velmarine Download Manager is already running, but this start's command "
+                                          "line could not be handed to it: the running instance did not acknowledge"))
+                << errors;
+            close (silent);
+            // The folder's removal would pass over a socket.
+            unlink (folder.getChildFile (SecondStartChannel::socketName).getFullPathName().toRawUTF8());
+        }
+    }
 }

@@ -1,3 +1,5 @@
+#include "support/HeldLock.h"
+#include "support/OtherUser.h"
 #include "support/StartSignal.h"
 #include "support/TestEnvironment.h"
 
@@ -13,6 +15,11 @@ namespace
 const juce::Identifier email ("email");
 const juce::Identifier authToken ("authToken");
 const juce::Identifier downloaded ("downloaded");
+
+juce::File lockFileOf (const juce::File& settingsFile)
+{
+    return settingsFile.getSiblingFile ("." + settingsFile.getFileName() + ".lock");
+}
 
 mode_t permissionsOf (const juce::File& file)
 {
@@ -51,6 +58,16 @@ struct PropertyChanges : velmarine_utilities::ValueTreePropertyChangeListener
 class GlobalSettingsTest : public ::testing::Test
 {
 protected:
+    /** Settings holding an e-mail address, whose lock another process of the user holds. */
+    std::unique_ptr<HeldLock> storeAndHoldTheLock()
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<SETTINGS email=\"ana@example.com\"/>");
+        auto held = std::make_unique<HeldLock> (
+            juce::StringArray { VELMARINE_LOCK_HOLDER, lockFileOf (file).getFullPathName(), "flock" });
+        return held->isHeld() ? std::move (held) : nullptr;
+    }
+
     ScopedTemporaryFolder folder;
     juce::File file = folder.getChildFile ("Velmarine/VelmarineDownloads.xml");
 };
@@ -63,10 +80,96 @@ TEST_F (GlobalSettingsTest, NewFileInAMissingFolderHoldsAnEmptySettingsDocument)
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_EQ (file.loadFileAsString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<SETTINGS/>\r\n");
     EXPECT_EQ (settings.getState().getType().toString(), "SETTINGS");
+}
 
-    // The inter-process lock is named after the file's path hash, for every version of the program.
-    const auto lockFolder = juce::File ("/var/tmp").isDirectory() ? juce::File ("/var/tmp") : juce::File ("/tmp");
-    EXPECT_TRUE (lockFolder.getChildFile (juce::String::toHexString (file.hashCode64())).exists());
+TEST_F (GlobalSettingsTest, TheLockIsAPrivateFileBesideTheSettingsAndNothingIsLeftInTheSharedFolders)
+{
+    {
+        GlobalSettings settings (file);
+        settings.setProperty (email, "ana@example.com");
+        EXPECT_EQ (permissionsOf (lockFileOf (file)), 0600u);
+    }
+
+    // Where the framework's lock went, named after the path's hash: one file for every settings
+    // path ever opened, which any user could make first and hold.
+    for (const auto* shared : { "/var/tmp", "/tmp" })
+        EXPECT_FALSE (juce::File (shared).getChildFile (juce::String::toHexString (file.hashCode64())).exists())
+            << shared;
+}
+
+// A lock file that another user made first in the shared folder, and holds, as the framework's
+// lock allowed: opening and changing the settings in another process do not wait for it.
+TEST_F (GlobalSettingsTest, ALockThatAnotherUserHoldsInTheSharedFolderHoldsUpNothing)
+{
+    const auto sharedFolder = juce::File ("/var/tmp").isDirectory() ? juce::File ("/var/tmp") : juce::File ("/tmp");
+    const auto squatted = sharedFolder.getChildFile (juce::String::toHexString (file.hashCode64()));
+    ASSERT_FALSE (squatted.exists());
+
+    // Without root the holder runs as this user, which held up the start just the same.
+    OtherUser otherUser;
+    const juce::StringArray holder { otherUser.program (juce::File (VELMARINE_LOCK_HOLDER)), squatted.getFullPathName(),
+        "fcntl" };
+    HeldLock held (OtherUser::canSwitch() ? OtherUser::as (holder) : holder);
+    ASSERT_TRUE (held.isHeld());
+
+    const auto goFile = folder.getChildFile ("go");
+    goFile.create();
+    SpawnedProcess writer (
+        { VELMARINE_SETTINGS_WRITER, file.getFullPathName(), "email", "ana@example.com", goFile.getFullPathName() });
+    const auto exitCode = writer.waitForExit (20000);
+
+    held.letGo();
+    squatted.deleteFile();
+
+    EXPECT_EQ (exitCode, 0) << "the settings waited for the other user's lock";
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
+}
+
+// Another process of the user that keeps the lock (hung, stopped in a debugger): nothing waits for
+// it without end, what is on disk is read, no write goes past the lock, and the change is written
+// once the lock is free.
+TEST_F (GlobalSettingsTest, WhileAnotherProcessHoldsTheLockAChangeWaitsInTheTreeUntilItIsFree)
+{
+    const auto held = storeAndHoldTheLock();
+    ASSERT_NE (held, nullptr);
+
+    GlobalSettings settings (file);
+    EXPECT_EQ (settings.getProperty (email), juce::var ("ana@example.com"));
+    settings.setProperty (authToken, "t");
+    settings.setProperty (downloaded, "p1:1.0");
+    EXPECT_FALSE (held->hadToBeLetGo()) << "opening or changing the settings waited for the lock";
+    EXPECT_EQ (settings.getProperty (authToken), juce::var ("t"));
+    EXPECT_FALSE (parseFile (file)->hasAttribute ("authToken")) << "written while another process held the lock";
+
+    held->letGo();
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&]
+        {
+            const auto xml = parseFile (file);
+            return xml != nullptr && xml->getStringAttribute ("authToken") == "t"
+                && xml->getStringAttribute ("downloaded") == "p1:1.0";
+        },
+        10000));
+    EXPECT_EQ (parseFile (file)->getStringAttribute ("email"), "ana@example.com");
+}
+
+// A lock that is never let go: the change is written when the settings close rather than lost,
+// over what the holder left on disk.
+TEST_F (GlobalSettingsTest, AChangeStillWaitingForTheLockIsWrittenWhenTheSettingsClose)
+{
+    const auto held = storeAndHoldTheLock();
+    ASSERT_NE (held, nullptr);
+
+    {
+        GlobalSettings settings (file);
+        settings.setProperty (authToken, "t");
+    }
+
+    EXPECT_FALSE (held->hadToBeLetGo()) << "closing the settings waited for the lock";
+    const auto xml = parseFile (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("authToken"), "t");
+    EXPECT_EQ (xml->getStringAttribute ("email"), "ana@example.com");
 }
 
 TEST_F (GlobalSettingsTest, ChangesAreWrittenAtOnceWithCrLfLineEnds)

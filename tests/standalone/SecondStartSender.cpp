@@ -1,5 +1,14 @@
-// A later start of the program, as far as the hand-over goes: sends one command line to the
-// instance listening in a folder. Exit code 0 when it was taken, 1 with the reason otherwise.
+// A start of the program, as far as the single instance and the hand-over go.
+//
+//   velmarine_second_start_sender <folder> line:<command line> <time-out ms>
+//     A later start: sends the line to the instance listening in the folder. Exit code 0 when it
+//     was acknowledged, 1 with the reason on the standard error stream otherwise.
+//
+//   velmarine_second_start_sender start line:<command line> <time-out ms>
+//     A whole start, in the application's folder for this user: when the user's instance runs, as
+//     the line above; otherwise it becomes that instance, prints "running" (or "running alone: "
+//     and the reason) and then "received:" and each line that arrives, until it is killed.
+//
 // The line comes after "line:", so that an empty one survives as an argument.
 #include "SecondStartChannel.h"
 
@@ -9,20 +18,26 @@ int main (int argc, char** argv)
 {
     if (argc != 4)
     {
-        std::cerr << "usage: velmarine_second_start_sender <folder> line:<command line> <time-out ms>\n";
+        std::cerr << "usage: velmarine_second_start_sender <folder>|start line:<command line> <time-out ms>\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto sent = SecondStartChannel::sendToRunningInstance (juce::File (juce::CharPointer_UTF8 (argv[1])),
-        juce::String (juce::CharPointer_UTF8 (argv[2])).fromFirstOccurrenceOf ("line:", false, false),
-        std::atoi (argv[3]));
+    const auto line = juce::String (juce::CharPointer_UTF8 (argv[2])).fromFirstOccurrenceOf ("line:", false, false);
+    const auto timeoutMs = std::atoi (argv[3]);
 
-    if (sent.failed())
-    {
-        std::cerr << sent.getErrorMessage() << std::endl;
-        return 1;
-    }
+    if (juce::String (argv[1]) != "start")
+        return SecondStartChannel::handOver (juce::File (juce::CharPointer_UTF8 (argv[1])), line, timeoutMs);
 
+    const auto folder = SecondStartChannel::getDefaultFolder();
+    SecondStartChannel channel (
+        folder, [] (const juce::String& received) { std::cout << "received:" << received << std::endl; });
+
+    if (channel.anotherInstanceRuns())
+        return SecondStartChannel::handOver (folder, line, timeoutMs);
+
+    std::cout << (channel.isListening() ? juce::String ("running") : "running alone: " + channel.getProblem())
+              << std::endl;
+    juce::MessageManager::getInstance()->runDispatchLoop();
     return 0;
 }

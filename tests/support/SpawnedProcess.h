@@ -37,7 +37,8 @@ public:
             argv.push_back (s.data());
         argv.push_back (nullptr);
 
-        if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        // Searched on the PATH, so that a test may run "env" or "setpriv" in front of its program.
+        if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
             pid = -1;
 
         posix_spawn_file_actions_destroy (&actions);

@@ -10,6 +10,18 @@ constexpr mode_t ownerOnly = S_IRUSR | S_IWUSR;
 // file of ours, and reading it whole could take all the memory there is.
 constexpr juce::int64 maximumFileBytes = 16 * 1024 * 1024;
 
+// How long a change waits for another process to finish with the file. Writes take milliseconds,
+// so only a process that hangs holding the lock makes the wait run out; the change is then written
+// by a retry once a second, and meanwhile nothing waits again.
+constexpr int lockTimeoutMs = 2000;
+constexpr int retryIntervalMs = 1000;
+
+/** The lock file beside the settings file: in its folder, and as private as the file itself. */
+juce::File lockFileFor (const juce::File& file)
+{
+    return file.getSiblingFile ("." + file.getFileName() + ".lock");
+}
+
 /** What reading the file found: a tree, or why not. */
 struct DiskContent
 {
@@ -128,32 +140,37 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
 
 //==============================================================================
 /** The state of one settings file in this process, shared by every GlobalSettings on it. */
-class GlobalSettings::SharedFile : private juce::ValueTree::Listener, private FileWatcher::Listener
+class GlobalSettings::SharedFile : private juce::ValueTree::Listener, private FileWatcher::Listener, private juce::Timer
 {
 public:
     explicit SharedFile (const juce::File& fileToUse)
         : file (fileToUse)
         , watcher (file)
-        , interProcessLock (juce::String::toHexString (file.hashCode64()))
+        , fileLock (lockFileFor (file))
     {
+        file.getParentDirectory().createDirectory();
+
         {
             const Locked locked (*this);
 
-            file.getParentDirectory().createDirectory();
-
-            if (locked.processLock.isLocked())
+            if (locked.isLocked())
                 removeLeftOverTemporaryFiles (file);
 
+            // While another process holds the file, what is there is read and nothing else done.
             auto disk = readDisk (file);
 
-            if (disk.unreadable)
+            if (disk.unreadable && locked.mayWrite())
                 keepUnreadableCopy (file);
 
             state = disk.tree.isValid() ? disk.tree : juce::ValueTree (settingsType);
 
             // Written once in any case: a missing file is created, a broken one replaced, and the
             // permissions of an existing one made owner-only.
-            writeTree (file, state);
+            if (locked.mayWrite())
+                writeTree (file, state);
+            else
+                retryLater();
+
             watcher.rememberCurrentState();
 
             state.addListener (this);
@@ -165,7 +182,16 @@ public:
 
     ~SharedFile() override
     {
+        stopTimer();
         watcher.removeListener (this);
+
+        // The last chance for a change still waiting for the lock.
+        if (const std::lock_guard<std::recursive_mutex> lock (mutex); retryPending)
+        {
+            lockSeemsStuck = false; // one whole wait more
+            saveChanges (LastChance::yes);
+        }
+
         state.removeListener (this);
     }
 
@@ -176,26 +202,40 @@ public:
         return shared.get (file.getFullPathName(), [&] { return std::make_shared<SharedFile> (file); });
     }
 
-    /** Excludes the other threads of this process, then other processes. */
+    /** Excludes the other threads of this process, then, for a limited time, other processes. */
     struct Locked
     {
         explicit Locked (SharedFile& s)
-            : threadLock (s.mutex)
-            , processLock (s.interProcessLock)
+            : shared (s)
+            , threadLock (s.mutex)
+            , outcome (s.enterFileLock())
         {
         }
 
+        ~Locked()
+        {
+            if (isLocked())
+                shared.exitFileLock();
+        }
+
+        bool isLocked() const noexcept { return outcome == OwnerOnlyFileLock::Outcome::locked; }
+
+        /** False while another process holds the file. A lock that cannot be had at all (a folder
+            we may not write, a lock file that is not ours) does not stop anything. */
+        bool mayWrite() const noexcept { return outcome != OwnerOnlyFileLock::Outcome::heldByAnother; }
+
+        SharedFile& shared;
         std::unique_lock<std::recursive_mutex> threadLock;
-        juce::InterProcessLock::ScopedLockType processLock;
+        const OwnerOnlyFileLock::Outcome outcome;
+
+        JUCE_DECLARE_NON_COPYABLE (Locked)
     };
 
-    // The framework's inter-process lock counts entries within a process instead of excluding.
     std::recursive_mutex mutex;
 
     const juce::File file;
     FileWatcher watcher;
     juce::ValueTree state;
-    juce::InterProcessLock interProcessLock;
 
 private:
     //==============================================================================
@@ -250,7 +290,8 @@ private:
 
     void fileChanged() override
     {
-        const Locked locked (*this);
+        // Reading needs no lock between processes: every write replaces the file whole.
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
         const auto disk = readDisk (file);
 
         // A broken file is left alone here; the next change moves it aside.
@@ -259,9 +300,15 @@ private:
     }
 
     //==============================================================================
+    enum class LastChance
+    {
+        no,
+        yes
+    };
+
     /** Writes what is on disk with this process's unsaved changes on top, then takes what other
         processes wrote into the tree. */
-    void saveChanges()
+    void saveChanges (LastChance lastChance = LastChance::no)
     {
         if (applying.isValid())
         {
@@ -271,6 +318,15 @@ private:
         }
 
         const Locked locked (*this);
+
+        // The changes stay marked, so the retry writes them; a process that hangs holding the
+        // lock for good still gets them at the end rather than never, on top of what it wrote.
+        if (! locked.mayWrite() && lastChance == LastChance::no)
+        {
+            retryLater();
+            return;
+        }
+
         auto disk = readDisk (file);
 
         if (disk.unreadable)
@@ -283,6 +339,8 @@ private:
             changedProperties.clear();
             childrenChanged = false;
         }
+
+        retryPending = false;
 
         watcher.rememberCurrentState();
 
@@ -353,10 +411,54 @@ private:
         return ! state.hasProperty (property);
     }
 
+    //==============================================================================
+    OwnerOnlyFileLock::Outcome enterFileLock()
+    {
+        if (lockDepth > 0)
+        {
+            ++lockDepth;
+            return OwnerOnlyFileLock::Outcome::locked;
+        }
+
+        // After one wait has run out, the holder seems stuck: until the lock is had again, every
+        // attempt only tries, so that a change on the message thread never waits twice.
+        const auto outcome = fileLock.lock (lockSeemsStuck ? 0 : lockTimeoutMs);
+        lockSeemsStuck = outcome == OwnerOnlyFileLock::Outcome::heldByAnother;
+        lockDepth = outcome == OwnerOnlyFileLock::Outcome::locked ? 1 : 0;
+        return outcome;
+    }
+
+    void exitFileLock()
+    {
+        if (--lockDepth == 0)
+            fileLock.unlock();
+    }
+
+    void retryLater()
+    {
+        retryPending = true;
+        startTimer (retryIntervalMs); // thread-safe; the retry runs on the message thread
+    }
+
+    void timerCallback() override
+    {
+        const std::lock_guard<std::recursive_mutex> lock (mutex);
+        stopTimer();
+
+        if (retryPending)
+            saveChanges();
+    }
+
     juce::Array<juce::Identifier> changedProperties;
     bool childrenChanged = false;
     juce::ValueTree applying;
     bool saveAfterApplying = false;
+
+    // Counted, since the lock is entered again by the saves that a change under it causes.
+    OwnerOnlyFileLock fileLock;
+    int lockDepth = 0;
+    bool lockSeemsStuck = false;
+    bool retryPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SharedFile)
 };

@@ -11,6 +11,11 @@ namespace velmarine_utilities
     processes writing the same file never undo each other's changes. The file is readable by its
     owner only; an unreadable file is kept beside the new one with the suffix ".corrupt".
 
+    The lock is a file beside the settings file, ".<name>.lock", that only the user can reach.
+    Nothing waits for it longer than two seconds: while another process holds it longer, the
+    settings are read as they are on disk, and a change stays in the tree and is written by a retry
+    once a second (at the latest, when the last object on the file closes).
+
     Create and destroy these objects on the message thread, which polls the file; changes may be
     made on any thread. */
 class GlobalSettings
@@ -23,7 +28,8 @@ public:
     /** The property's value; void when the settings lack it. */
     juce::var getProperty (const juce::Identifier& name);
 
-    /** Sets the property; when the value really changes, the file has been written on return. */
+    /** Sets the property; when the value really changes, the file has been written on return,
+        unless another process held the lock all through the wait (see above). */
     void setProperty (const juce::Identifier& name, const juce::var& value);
 
     /** Removes the property; the file is written when it existed. */

@@ -24,4 +24,5 @@
 #include "ValueHelpers.h"
 #include "LambdaListeners.h"
 #include "FileWatcher.h"
+#include "OwnerOnlyFileLock.h"
 #include "GlobalSettings.h"

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <velmarine_utilities/velmarine_utilities.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace velmarine_test
+{
+/** Runs programs as another user of the machine, "nobody". Only root may switch users, so tests
+    ask canSwitch() and say why they skip otherwise.
+
+    The programs run from copies in a folder of /tmp that everyone may enter, since the build folder
+    may lie inside a folder only root may enter. The folder is made by mkdtemp, so that nobody else
+    can have made it first; inside it, "tmp" is a temporary folder that both users share, sticky
+    and open to all as /tmp is. Everything is removed at the end. */
+class OtherUser
+{
+public:
+    static constexpr uid_t uid = 65534;
+
+    static bool canSwitch() { return geteuid() == 0; }
+
+    OtherUser()
+    {
+        std::string pattern = "/tmp/velmarine-other-user-XXXXXX";
+
+        if (mkdtemp (pattern.data()) == nullptr)
+            return;
+
+        folder = juce::File (pattern);
+        chmod (pattern.c_str(), 0755);
+        sharedTemporaryFolder = folder.getChildFile ("tmp");
+        sharedTemporaryFolder.createDirectory();
+        chmod (sharedTemporaryFolder.getFullPathName().toRawUTF8(), 01777);
+    }
+
+    ~OtherUser()
+    {
+        // The framework's removal passes over the sockets that the other user's programs leave.
+        std::error_code ignored;
+
+        if (folder != juce::File())
+            std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
+    }
+
+    /** A copy of the program that the other user may run (made on the first call). */
+    juce::String program (const juce::File& original)
+    {
+        const auto copy = folder.getChildFile (original.getFileName());
+
+        if (! copy.existsAsFile() && original.copyFileTo (copy))
+            chmod (copy.getFullPathName().toRawUTF8(), 0755);
+
+        return copy.getFullPathName();
+    }
+
+    /** The command, run as the other user. */
+    static juce::StringArray as (const juce::StringArray& command)
+    {
+        juce::StringArray switched { "setpriv", "--reuid=" + juce::String (uid), "--regid=" + juce::String (uid),
+            "--clear-groups" };
+        switched.addArray (command);
+        return switched;
+    }
+
+    /** This test again, as the other user, in a run of this test program of its own; its exit code
+        and output. */
+    std::pair<int, juce::String> runThisTest()
+    {
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        juce::ChildProcess child;
+        const auto started = child.start (as ({ "env", "TMPDIR=" + sharedTemporaryFolder.getFullPathName(),
+            program (juce::File::getSpecialLocation (juce::File::currentExecutableFile)),
+            "--gtest_filter=" + juce::String (test->test_suite_name()) + "." + test->name() }));
+
+        if (! started)
+            return { -1, "could not start the test as another user" };
+
+        auto output = child.readAllProcessOutput();
+        return { (int) child.getExitCode(), output };
+    }
+
+    const juce::File& getSharedTemporaryFolder() const noexcept { return sharedTemporaryFolder; }
+
+private:
+    juce::File folder, sharedTemporaryFolder;
+
+    JUCE_DECLARE_NON_COPYABLE (OtherUser)
+};
+} // namespace velmarine_test
