@@ -16,10 +16,6 @@ title="Velmarine Download Manager v1.5.3"
 email="customer@example.com"
 password="correct horse battery staple"
 
-# The single-instance lock is machine-wide: runs from other checkouts wait their turn.
-exec 9>/var/tmp/velmarine-application-e2e.lock
-flock -w 600 9
-
 sandbox=$(mktemp -d)
 mkdir -p "$sandbox/home/Downloads" "$sandbox/tmp" "$sandbox/run" "$sandbox/bin" "$artefacts"
 chmod 700 "$sandbox/run"

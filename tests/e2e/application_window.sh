@@ -9,14 +9,12 @@ app="$1"
 artefacts="$2"
 title="Velmarine Download Manager v$3"
 
-# The single-instance lock is machine-wide: runs from other checkouts wait their turn.
-exec 9>/var/tmp/velmarine-application-e2e.lock
-flock -w 600 9
-
 sandbox=$(mktemp -d)
 trace="$sandbox/app.log"
-mkdir -p "$sandbox/home" "$sandbox/tmp" "$artefacts"
-HOME="$sandbox/home" TMPDIR="$sandbox/tmp" VELMARINE_SERVICE_URL="http://127.0.0.1:9" VELMARINE_STARTUP_TRACE=1 \
+mkdir -p "$sandbox/home" "$sandbox/tmp" "$sandbox/run" "$artefacts"
+chmod 700 "$sandbox/run"
+# A runtime folder of its own: the instance is alone in it, whatever else runs for this user.
+HOME="$sandbox/home" TMPDIR="$sandbox/tmp" XDG_RUNTIME_DIR="$sandbox/run" VELMARINE_SERVICE_URL="http://127.0.0.1:9" VELMARINE_STARTUP_TRACE=1 \
     "$app" >"$trace" 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true; wait $pid 2>/dev/null || true; rm -rf "$sandbox"' EXIT

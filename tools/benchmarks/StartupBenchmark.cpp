@@ -13,8 +13,7 @@
 #include "services/LocalServices.h"
 
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/file.h>
+#include <cstdlib>
 
 namespace
 {
@@ -139,9 +138,16 @@ juce::File prepareHome (const juce::File& sandbox, const juce::String& email, co
 Run startOnce (const juce::String& application, LocalServices& services,
     const velmarine_services::CatalogueAccount& account, WayIn wayIn)
 {
-    static const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto sandbox = temporaryFolder.getNonexistentChildFile ("velmarine-startup", "");
-    sandbox.createDirectory();
+    // A folder of our own (mkdtemp): each run's instance is alone in it, whatever else runs.
+    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                       .getChildFile ("velmarine-startup-XXXXXX")
+                       .getFullPathName()
+                       .toStdString();
+
+    if (mkdtemp (pattern.data()) == nullptr)
+        return {};
+
+    const juce::File sandbox (pattern);
     const auto token
         = wayIn == WayIn::storedSession ? services.getAccountService().issueToken (account.email) : juce::String();
     const auto home = prepareHome (sandbox, account.email, token);
@@ -237,15 +243,6 @@ int main (int argc, char** argv)
     if (std::getenv ("DISPLAY") == nullptr)
     {
         std::fprintf (stderr, "The application needs a display: run the benchmark under xvfb-run.\n");
-        return 1;
-    }
-
-    // The single-instance lock is machine-wide: wait for the end-to-end tests' runs to finish.
-    const auto lock = open ("/var/tmp/velmarine-application-e2e.lock", O_CREAT | O_RDWR, 0666);
-
-    if (lock < 0 || flock (lock, LOCK_EX) != 0)
-    {
-        std::fprintf (stderr, "Cannot take the application lock in /var/tmp.\n");
         return 1;
     }
 
