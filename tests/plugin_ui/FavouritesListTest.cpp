@@ -3,11 +3,74 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
 using namespace velmarine_test;
 using velmarine_utilities::FavouritesList;
 
 namespace
 {
+/** A named pipe, and a watchdog for whoever reads it: a reader still waiting on it after a
+    generous while gets an empty read, so that a test fails instead of hanging, and the watchdog
+    says so. Watches the pipe under its final name, wherever it was made. */
+class PipeWatchdog
+{
+public:
+    PipeWatchdog (const juce::File& madeAt, const juce::File& finalName)
+        : made (mkfifo (madeAt.getFullPathName().toRawUTF8(), 0600) == 0)
+        , path (finalName.getFullPathName().toStdString())
+        , watchdog ([this] { watch(); })
+    {
+    }
+
+    ~PipeWatchdog()
+    {
+        done.signal();
+        watchdog.join();
+    }
+
+    bool wasMade() const noexcept { return made; }
+
+    /** Whether a reader was found waiting on the pipe. */
+    bool hadToRelease() const noexcept { return released; }
+
+private:
+    void watch()
+    {
+        if (done.wait (5000))
+            return;
+
+        // A writer opening the pipe ends the reader's wait, and closing it ends the reader's read.
+        // Opening without waiting succeeds only while a reader has the pipe open.
+        while (! done.wait (20))
+        {
+            const auto writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            struct stat info
+            {
+            };
+
+            if (writer >= 0 && fstat (writer, &info) == 0 && S_ISFIFO (info.st_mode))
+                released = true;
+
+            if (writer >= 0)
+                ::close (writer);
+        }
+    }
+
+    const bool made;
+    const std::string path;
+    std::atomic<bool> released { false };
+    juce::WaitableEvent done;
+    std::thread watchdog;
+};
+
 /** Rewrites the file in place, as an editor saving over it does. */
 void rewrite (const juce::File& file, const juce::String& text)
 {
@@ -176,4 +239,113 @@ TEST_F (FavouritesListTest, ADeletedFileChangesNothingUntilItIsBack)
     waitForChanges (1);
     EXPECT_TRUE (list->isFavourite ("z"));
     EXPECT_FALSE (list->isFavourite ("a"));
+}
+
+// Opening a pipe for reading waits for a writer: a pipe under the file's name reads as no file,
+// whether it is there from the start or replaces the file later.
+TEST_F (FavouritesListTest, APipeUnderTheFileNameReadsAsNoFile)
+{
+    {
+        const PipeWatchdog pipe (file, file);
+        ASSERT_TRUE (pipe.wasMade());
+        const FavouritesList list (file);
+
+        EXPECT_FALSE (pipe.hadToRelease());
+        EXPECT_FALSE (list.isFavourite ("anything"));
+    }
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (file.replaceWithText ("a\n"));
+    auto list = makeList();
+    ASSERT_TRUE (list->isFavourite ("a"));
+
+    // The list's own look at the pipe is the sign that it has seen the pipe take the file's place.
+    const auto closes = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE (inotify_add_watch (closes, folder.getFolder().getFullPathName().toRawUTF8(), IN_CLOSE_NOWRITE), 0);
+    const auto listLookedAtThePipe = [&]
+    {
+        alignas (inotify_event) char buffer[4096];
+        auto found = false;
+
+        for (auto count = read (closes, buffer, sizeof (buffer)); count > 0;
+             count = read (closes, buffer, sizeof (buffer)))
+            for (ssize_t offset = 0; offset < count;)
+            {
+                const auto* event = reinterpret_cast<const inotify_event*> (buffer + offset);
+                found = found || (event->len > 0 && file.getFileName() == event->name);
+                offset += (ssize_t) (sizeof (inotify_event) + event->len);
+            }
+
+        return found;
+    };
+
+    {
+        const auto pipeFile = folder.getChildFile ("favourites.fifo");
+        const PipeWatchdog pipe (pipeFile, file);
+        ASSERT_TRUE (pipe.wasMade());
+        ASSERT_EQ (::rename (pipeFile.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+
+        EXPECT_TRUE (runMessageLoopUntil (listLookedAtThePipe, 10000));
+        EXPECT_FALSE (pipe.hadToRelease());
+        EXPECT_TRUE (list->isFavourite ("a"));
+        EXPECT_EQ (onChangeCalls, 0);
+    }
+
+    ::close (closes);
+
+    // A regular file in the pipe's place is read again.
+    const auto replacement = folder.getChildFile ("replacement.tmp");
+    ASSERT_TRUE (replacement.replaceWithText ("b\n"));
+    ASSERT_EQ (::rename (replacement.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    waitForChanges (1);
+    EXPECT_TRUE (list->isFavourite ("b"));
+    EXPECT_FALSE (list->isFavourite ("a"));
+}
+
+// The folder is watched before the file is first read, so a replacement that lands while the
+// list reads is followed. A permission watch holds the list's first opening of the file until the
+// replacement is in place: the read sees the file as it was, and only the watch can tell of the
+// new one. Permission watches need the administrator's capability, which the suite runs with.
+TEST_F (FavouritesListTest, AReplacementDuringTheFirstReadIsFollowed)
+{
+    ASSERT_TRUE (file.replaceWithText ("old\n"));
+    const auto replacement = folder.getChildFile ("replacement.tmp");
+    ASSERT_TRUE (replacement.replaceWithText ("new\n"));
+
+    const auto permissions = fanotify_init (FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+
+    if (permissions < 0)
+        GTEST_SKIP() << "no permission watches here: " << std::strerror (errno);
+
+    ASSERT_EQ (
+        fanotify_mark (permissions, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, file.getFullPathName().toRawUTF8()), 0);
+
+    std::atomic<bool> replacedWhileHeld { false };
+    std::thread holder (
+        [&]
+        {
+            pollfd descriptor { permissions, POLLIN, 0 };
+            fanotify_event_metadata event {};
+
+            if (poll (&descriptor, 1, 10000) == 1 && read (permissions, &event, sizeof (event)) == sizeof (event))
+            {
+                replacedWhileHeld = (event.mask & FAN_OPEN_PERM) != 0
+                    && ::rename (replacement.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
+                const fanotify_response allow { event.fd, FAN_ALLOW };
+                [[maybe_unused]] const auto written = write (permissions, &allow, sizeof (allow));
+                ::close (event.fd);
+            }
+
+            // Closing the watch lets every opening through.
+            ::close (permissions);
+        });
+
+    auto list = makeList();
+    holder.join();
+
+    ASSERT_TRUE (replacedWhileHeld);
+    EXPECT_TRUE (list->isFavourite ("old"));
+    waitForChanges (1);
+    EXPECT_TRUE (list->isFavourite ("new"));
+    EXPECT_FALSE (list->isFavourite ("old"));
 }

@@ -20,12 +20,13 @@ int compareNames (const juce::ValueTree& a, const juce::ValueTree& b)
     return a[nameProperty].toString().compare (b[nameProperty].toString());
 }
 
-/** Presses and releases the mouse on a row of a list box, as the user does; twice for a double-click. */
+/** Presses and releases the mouse on a row of a list box, as the user does; twice for a double-click.
+    Stops when the row goes, as the framework does when a handler deletes what it clicked. */
 void clickRow (juce::ListBox& list, int row, int clicks = 1)
 {
     auto& rows = *list.getViewport()->getViewedComponent();
     const auto y = row * list.getRowHeight() + list.getRowHeight() / 2;
-    auto* rowComponent = rows.getComponentAt (4, y);
+    const juce::Component::SafePointer<juce::Component> rowComponent (rows.getComponentAt (4, y));
     ASSERT_NE (rowComponent, nullptr);
 
     const auto now = juce::Time::getCurrentTime();
@@ -35,11 +36,17 @@ void clickRow (juce::ListBox& list, int row, int clicks = 1)
     {
         const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position, {}, 0.0f, 0.0f, 0.0f,
             0.0f, 0.0f, rowComponent, rowComponent, now, position, now, click, false);
-        rowComponent->mouseDown (event);
-        rowComponent->mouseUp (event);
 
-        if (click == 2)
+        rowComponent->mouseDown (event);
+
+        if (rowComponent != nullptr)
+            rowComponent->mouseUp (event);
+
+        if (rowComponent != nullptr && click == 2)
             rowComponent->mouseDoubleClick (event);
+
+        if (rowComponent == nullptr)
+            return;
     }
 }
 
@@ -52,6 +59,9 @@ void settle()
 class PresetBrowserTest : public testing::Test
 {
 protected:
+    // Room for every row, so that rows can be clicked.
+    PresetBrowserTest() { browser.setSize (600, 400); }
+
     juce::ValueTree preset (const juce::String& name) const { return tree.getChildWithProperty (nameProperty, name); }
 
     juce::ListBox& filterList (int index) { return listBoxOf (*filterComponentsOf (browser).at ((size_t) index)); }
@@ -63,12 +73,15 @@ protected:
         return filterComponentsOf (browser).at ((size_t) index)->getSelectedValues();
     }
 
-    /** Selects a value in a filter as a click does: in addition to the others, telling the filter. */
+    /** Clicks a value in a filter: selects it in addition to the others, or deselects it. */
     void clickValue (int filterIndex, const juce::String& value)
     {
         const auto row = filterValues (filterIndex).indexOf (value);
         ASSERT_GE (row, 0) << value;
-        filterList (filterIndex).flipRowSelection (row);
+
+        // Filters added since the last layout take their place, as on the screen.
+        browser.resized();
+        clickRow (filterList (filterIndex), row);
     }
 
     juce::StringArray shownNames() const { return namesOf (browser.getShownPresets()); }
@@ -455,27 +468,50 @@ TEST_F (PresetBrowserTest, MisbehavingComparatorsLeaveEveryPresetShownOnce)
     EXPECT_EQ (namesOf (bigBrowser.getShownPresets())[2], "P10");
 }
 
+// The filter that throws is the one added, or one added before it: either way every filter keeps
+// its component, and every stage reads the output of the one before it, not that of a component
+// gone with the rebuild.
 TEST_F (PresetBrowserTest, AFilterThatThrowsWhileTheFiltersAreRebuiltLeavesTheChainReadable)
 {
-    addPropertyFilter (browser, categoryProperty);
-    bool fail = true;
+    for (const auto throwingFilter : { 1, 0 })
+    {
+        SCOPED_TRACE (throwingFilter);
+        PresetBrowser rebuilt (tree);
+        bool fail = false;
 
-    EXPECT_THROW (browser.addFilter (
-                      "author", juce::Colours::green,
-                      [&] (const auto& presets)
-                      {
-                          if (std::exchange (fail, false))
-                              throw std::runtime_error ("no values");
-                          return distinctValues (presets, authorProperty);
-                      },
-                      [] (const juce::StringArray&, const juce::ValueTree&) { return true; }),
-        std::runtime_error);
+        const auto addFilterOn = [&] (const juce::Identifier& property, bool mayThrow)
+        {
+            rebuilt.addFilter (
+                property.toString(), juce::Colours::green,
+                [&fail, property, mayThrow] (const auto& presets)
+                {
+                    if (mayThrow && std::exchange (fail, false))
+                        throw std::runtime_error ("no values");
+                    return distinctValues (presets, property);
+                },
+                [property] (const juce::StringArray& selected, const juce::ValueTree& p)
+                { return selected.isEmpty() || selected.contains (p[property].toString()); });
+        };
 
-    // Every stage reads a live source again.
-    browser.refreshFilters();
-    EXPECT_EQ (filterValues (1), (juce::StringArray { "ann", "bob", "cy" }));
-    clickValue (0, "bass");
-    EXPECT_EQ (shownNames(), (juce::StringArray { "Bass1", "Bass2" }));
+        addFilterOn (categoryProperty, throwingFilter == 0);
+        fail = true;
+        EXPECT_THROW (addFilterOn (authorProperty, throwingFilter == 1), std::runtime_error);
+
+        const auto components = filterComponentsOf (rebuilt);
+        ASSERT_EQ (components.size(), 2u);
+        rebuilt.setSize (600, 400);
+
+        // Every stage reads a live source again.
+        rebuilt.refreshFilters();
+        ASSERT_EQ (components[1]->getValues(), (juce::StringArray { "ann", "bob", "cy" }));
+        clickRow (listBoxOf (*components[1]), 2);
+        EXPECT_EQ (namesOf (rebuilt.getShownPresets()), (juce::StringArray { "Pad2" }));
+
+        clickRow (listBoxOf (*components[1]), 2);
+        ASSERT_EQ (components[0]->getValues()[1], "bass");
+        clickRow (listBoxOf (*components[0]), 1);
+        EXPECT_EQ (namesOf (rebuilt.getShownPresets()), (juce::StringArray { "Bass1", "Bass2" }));
+    }
 }
 
 // Callbacks get their own handle and may ask for any refresh; it runs after them, not under them.
@@ -538,4 +574,105 @@ TEST_F (PresetBrowserTest, CallbacksMayRefreshAndAddFilters)
     EXPECT_EQ (shownNames(), (juce::StringArray { "Bass1", "Lead1", "Pad1", "Pad2" }));
     EXPECT_EQ (reported, (juce::StringArray { "Bass1", "Pad1" }));
     EXPECT_EQ (info.shown, (juce::StringArray { "Pad1", "Bass1", "Pad1" }));
+}
+
+// An editor may close the browser from its callbacks: when a preset is chosen, say, or selected.
+// Nothing of the browser may be touched after the callback returns, neither by the browser nor by
+// the list box that told of the selection; the address sanitizer sees it when something is.
+TEST (PresetBrowserDeletedByTheEditor, InAnyCallbackAndInADeferredCall)
+{
+    struct Editor
+    {
+        juce::ValueTree tree { makePresetTree (fivePresets) };
+        std::unique_ptr<PresetBrowser> browser;
+
+        juce::ListBox& presetRows() { return listBoxOf (presetListOf (*browser)); }
+        PresetBrowser::FilterComponent& categories() { return *filterComponentsOf (*browser).front(); }
+        void close() { browser.reset(); }
+    };
+
+    struct Info : PresetBrowser::PresetInfoComponent
+    {
+        explicit Info (Editor& editorToTell)
+            : editor (editorToTell)
+        {
+        }
+
+        void presetSelected (const juce::ValueTree&) override { editor.close(); }
+
+        Editor& editor;
+    };
+
+    // Which callback closes the browser; the case's own when neither.
+    enum class Closes
+    {
+        onChoice,
+        onSelection,
+        asTheCaseSays
+    };
+
+    const struct
+    {
+        const char* name;
+        Closes closes;
+        std::function<void (Editor&)> act;
+    } cases[] = {
+        { "a double-click chooses a preset", Closes::onChoice, [] (Editor& e) { clickRow (e.presetRows(), 1, 2); } },
+        { "Return chooses the selected preset", Closes::onChoice,
+            [] (Editor& e) { e.presetRows().keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); } },
+        { "a click selects a preset", Closes::onSelection, [] (Editor& e) { clickRow (e.presetRows(), 2); } },
+        { "the keyboard selects a preset", Closes::onSelection,
+            [] (Editor& e) { e.presetRows().keyPressed (juce::KeyPress (juce::KeyPress::downKey)); } },
+        { "the editor selects a preset", Closes::onSelection,
+            [] (Editor& e) { e.browser->selectPreset (e.tree.getChild (3)); } },
+        { "a click on a value selects another preset", Closes::onSelection,
+            [] (Editor& e) { clickRow (listBoxOf (e.categories()), 1); } },
+        { "a change of the tree selects another preset", Closes::onSelection,
+            [] (Editor& e) { e.tree.removeChild (0, nullptr); } },
+        { "the clear button selects another preset", Closes::asTheCaseSays,
+            [] (Editor& e)
+            {
+                listBoxOf (e.categories()).selectRow (1);
+                e.browser->onPresetSelected = [&e] (const juce::ValueTree&) { e.close(); };
+                e.categories().clearButton.triggerClick();
+            } },
+        { "the info component hears of the selection", Closes::asTheCaseSays,
+            [] (Editor& e) { e.browser->setInfoComponent (std::make_unique<Info> (e)); } },
+        { "a deferred call selects a preset, with more work deferred behind it", Closes::asTheCaseSays,
+            [] (Editor& e)
+            {
+                e.browser->onPresetSelected = [&e] (const juce::ValueTree&)
+                {
+                    // The first call asks for work that waits for the callback to end.
+                    e.browser->onPresetSelected = [&e] (const juce::ValueTree&) { e.close(); };
+                    e.browser->selectPreset (e.tree.getChild (1));
+                    e.browser->refreshFilters();
+                    e.browser->setPresetComparator (compareNames);
+                };
+                e.browser->refreshFilters();
+            } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Editor editor;
+        editor.browser = std::make_unique<PresetBrowser> (editor.tree);
+        addPropertyFilter (*editor.browser, categoryProperty);
+        editor.browser->setSize (600, 400);
+        settle();
+
+        const auto close = [&editor] (const juce::ValueTree&) { editor.close(); };
+
+        if (c.closes == Closes::onChoice)
+            editor.browser->onPresetChosen = close;
+
+        if (c.closes == Closes::onSelection)
+            editor.browser->onPresetSelected = close;
+
+        c.act (editor);
+
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return editor.browser == nullptr; }));
+        settle();
+    }
 }

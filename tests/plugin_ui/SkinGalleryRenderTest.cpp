@@ -1,5 +1,7 @@
 #include "plugin_ui/SkinTestSupport.h"
 
+#include "support/ScopedFileSizeLimit.h"
+
 #include <gallery/SkinGallery.h>
 
 using namespace velmarine_test;
@@ -20,6 +22,33 @@ TEST (SkinGallery, WritesOnePngPerSkin)
         EXPECT_EQ (image.getBounds(),
             juce::Rectangle<int> (velmarine_gallery::SkinPage::pageWidth, velmarine_gallery::SkinPage::pageHeight));
     }
+}
+
+// A disk that cannot take a page whole: the gallery fails naming that file, and leaves neither a
+// truncated picture nor a temporary file; the picture from before stays as it was.
+TEST (SkinGallery, APageThatCannotBeWrittenWholeFailsNamingItsFile)
+{
+    const ScopedTemporaryFolder folder;
+    const auto first = folder.getChildFile (velmarine_gallery::getGallerySkins().front().name + ".png");
+    juce::MemoryOutputStream earlier;
+    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (juce::Image (juce::Image::RGB, 4, 4, true), earlier));
+    ASSERT_TRUE (first.replaceWithData (earlier.getData(), earlier.getDataSize()));
+
+    auto written = juce::Result::ok();
+
+    {
+        const ScopedFileSizeLimit fullDisk (4096);
+        written = velmarine_gallery::writeSkinPngs (folder.getFolder());
+    }
+
+    ASSERT_TRUE (written.failed());
+    EXPECT_TRUE (written.getErrorMessage().contains (first.getFullPathName())) << written.getErrorMessage();
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (first.loadFileAsData (after));
+    EXPECT_TRUE (after == earlier.getMemoryBlock());
+    EXPECT_EQ (folder.getFolder().findChildFiles (juce::File::findFilesAndDirectories, false),
+        juce::Array<juce::File> { first });
 }
 
 // Every skin draws every widget of its page at sizes from nothing to large without a crash, a hang

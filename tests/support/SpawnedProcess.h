@@ -7,16 +7,17 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmarine_test
 {
-/** A child process whose standard output the test reads line by line, and which the test can kill
-    at a moment of its choosing (SIGKILL: no handler, no clean-up, as a power cut or the OOM killer
-    would end it). Always reaped. */
+/** A child process whose standard output (and, when asked, its error output) the test reads, and
+    which the test can kill at a moment of its choosing (SIGKILL: no handler, no clean-up, as a power
+    cut or the OOM killer would end it). Always reaped. */
 class SpawnedProcess
 {
 public:
-    explicit SpawnedProcess (const juce::StringArray& arguments)
+    explicit SpawnedProcess (const juce::StringArray& arguments, bool readErrorOutputToo = false)
     {
         int fds[2];
 
@@ -26,6 +27,10 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_adddup2 (&actions, fds[1], STDOUT_FILENO);
+
+        if (readErrorOutputToo)
+            posix_spawn_file_actions_adddup2 (&actions, fds[1], STDERR_FILENO);
+
         posix_spawn_file_actions_addclose (&actions, fds[0]);
 
         std::vector<std::string> strings;
@@ -76,21 +81,24 @@ public:
                 continue;
             }
 
-            pollfd descriptor { output, POLLIN, 0 };
-
-            if (poll (&descriptor, 1, 50) <= 0)
-                continue;
-
-            char buffer[256];
-            const auto count = read (output, buffer, sizeof (buffer));
-
-            if (count <= 0)
+            if (! readMore())
                 return false;
-
-            pending += juce::String::fromUTF8 (buffer, (int) count);
         }
 
         return false;
+    }
+
+    /** Everything the process writes until it closes its output; what came before the time-out
+        when it does not. */
+    juce::String readToEnd (int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (juce::Time::getMillisecondCounter() < deadline && readMore())
+        {
+        }
+
+        return std::exchange (pending, {});
     }
 
     /** Kills the process at once and reaps it. */
@@ -127,6 +135,24 @@ public:
     }
 
 private:
+    /** Waits a little for more output and adds it to what is pending; false once the output ended. */
+    bool readMore()
+    {
+        pollfd descriptor { output, POLLIN, 0 };
+
+        if (poll (&descriptor, 1, 50) <= 0)
+            return true;
+
+        char buffer[4096];
+        const auto count = read (output, buffer, sizeof (buffer));
+
+        if (count <= 0)
+            return false;
+
+        pending += juce::String::fromUTF8 (buffer, (int) count);
+        return true;
+    }
+
     pid_t pid = -1;
     int output = -1;
     bool reaped = false;

@@ -8,7 +8,7 @@ class GalleryApplication : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override { return "Velmarine Skin Gallery"; }
-    const juce::String getApplicationVersion() override { return "1.5.3"; }
+    const juce::String getApplicationVersion() override { return VELMARINE_GALLERY_VERSION; }
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override

@@ -1,5 +1,7 @@
 #include "SkinGallery.h"
 
+#include <png_file/PngFile.h>
+
 namespace velmarine_gallery
 {
 namespace
@@ -229,14 +231,10 @@ juce::Result writeSkinPngs (const juce::File& folder)
         return juce::Result::fail ("Cannot create " + folder.getFullPathName());
 
     for (const auto& skin : getGallerySkins())
-    {
-        const auto file = folder.getChildFile (skin.name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-
-        if (! out.openedOk() || ! juce::PNGImageFormat().writeImageToStream (renderSkinPage (skin), out))
-            return juce::Result::fail ("Cannot write " + file.getFullPathName());
-    }
+        if (const auto written
+            = velmarine_tools::writePngFile (renderSkinPage (skin), folder.getChildFile (skin.name + ".png"));
+            written.failed())
+            return written;
 
     return juce::Result::ok();
 }

@@ -58,6 +58,7 @@ private:
 /** Renders one skin's page. */
 juce::Image renderSkinPage (const GallerySkin& skin);
 
-/** Writes one PNG per skin, named after it, into the folder (created when missing). */
+/** Writes one PNG per skin, named after it, into the folder (created when missing). Stops at the
+    first file that cannot be written whole, and names it. */
 juce::Result writeSkinPngs (const juce::File& folder);
 } // namespace velmarine_gallery

@@ -3,10 +3,13 @@
 //
 //   velmarine_preset_browser_demo [--presets N] [--png FOLDER]
 //
-// With --png it writes preset-browser.png and transient-stages.png into the folder and quits;
-// otherwise it opens a window with both.
+// With --png it writes preset-browser.png and transient-stages.png into the folder and quits, with
+// status 1 when a file could not be written whole (the error output says which); otherwise it opens
+// a window with both.
 
 #include "GeneratedContent.h"
+
+#include <png_file/PngFile.h>
 
 using velmarine_utilities::PresetBrowser;
 using velmarine_utilities::TransientDetector;
@@ -224,7 +227,11 @@ public:
         childListBoxOf (*filters[0])->flipRowSelection (1);
         childListBoxOf (*filters[0])->flipRowSelection (2);
         childListBoxOf (*filters[1])->flipRowSelection (0);
-        browser.selectPreset (*browser.getShownPresets()[3]);
+
+        // The fourth shown preset, or the last when fewer are left.
+        if (const auto& shown = browser.getShownPresets(); ! shown.isEmpty())
+            browser.selectPreset (*shown[juce::jmin (3, shown.size() - 1)]);
+
         updateFooter();
     }
 
@@ -263,13 +270,20 @@ private:
     juce::Label* footerLabel = nullptr;
 };
 
-void writePng (juce::Component& component, const juce::File& file)
+/** Prints the file's path when it was written whole, or why not on the error output. */
+bool writePng (juce::Component& component, const juce::File& file)
 {
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    const auto written = velmarine_tools::writePngFile (
+        component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), file);
+
+    if (written.failed())
+    {
+        std::fprintf (stderr, "%s\n", written.getErrorMessage().toRawUTF8());
+        return false;
+    }
+
     std::printf ("%s\n", file.getFullPathName().toRawUTF8());
+    return true;
 }
 
 class DemoWindow : public juce::DocumentWindow
@@ -320,16 +334,21 @@ public:
         }
 
         const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (arguments[pngIndex + 1]);
-        folder.createDirectory();
+        bool allWritten = folder.createDirectory().wasOk();
+
+        if (! allWritten)
+            std::fprintf (stderr, "Cannot create %s\n", folder.getFullPathName().toRawUTF8());
 
         BrowserView browserView (numPresets);
         browserView.setSize (900, 520);
         browserView.selectSomeValues();
-        writePng (browserView, folder.getChildFile ("preset-browser.png"));
+        allWritten = writePng (browserView, folder.getChildFile ("preset-browser.png")) && allWritten;
 
         StagesView stages;
         stages.setSize (900, 400);
-        writePng (stages, folder.getChildFile ("transient-stages.png"));
+        allWritten = writePng (stages, folder.getChildFile ("transient-stages.png")) && allWritten;
+
+        setApplicationReturnValue (allWritten ? 0 : 1);
         quit();
     }
 

@@ -1,5 +1,84 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace velmarine_utilities
 {
+namespace
+{
+/** The lines of the open file when it is a regular file; nothing for anything else; none when it
+    cannot be read or is larger than the cap. */
+std::optional<juce::StringArray> readFavouritesLinesFrom (int descriptor)
+{
+    struct stat info
+    {
+    };
+
+    if (fstat (descriptor, &info) != 0)
+        return juce::StringArray();
+
+    if (! S_ISREG (info.st_mode))
+        return std::nullopt;
+
+    if (info.st_size > FavouritesList::maximumFileSize)
+        return juce::StringArray();
+
+    juce::MemoryOutputStream bytes;
+    char buffer[16384];
+
+    // To the end, not to the size found above: the file may be growing meanwhile.
+    for (;;)
+    {
+        const auto count = ::read (descriptor, buffer, sizeof (buffer));
+
+        if (count < 0 && errno == EINTR)
+            continue;
+
+        if (count < 0)
+            return juce::StringArray();
+
+        if (count == 0)
+            break;
+
+        bytes.write (buffer, (size_t) count);
+
+        if ((juce::int64) bytes.getDataSize() > FavouritesList::maximumFileSize)
+            return juce::StringArray();
+    }
+
+    juce::StringArray lines;
+
+    // An empty file has no names (and an empty block no data to decode).
+    if (bytes.getDataSize() > 0)
+        lines.addLines (textFromBytes (bytes.getData(), bytes.getDataSize()));
+
+    return lines;
+}
+
+/** The favourites file's lines; nothing when there is no regular file under its name. A pipe, a
+    device or a folder there reads as no file, and is never read: reading a pipe waits for a writer
+    that may never come, on the message thread. */
+std::optional<juce::StringArray> readFavouritesLines (const juce::File& file)
+{
+    // Opening a pipe waits for a writer unless it is opened without waiting.
+    const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+    if (descriptor < 0)
+    {
+        // Gone, a socket, or held by another program's lease: no file to read now. Anything else
+        // is a file that cannot be read.
+        if (errno == ENOENT || errno == ENOTDIR || errno == ENXIO || errno == EAGAIN || errno == EWOULDBLOCK)
+            return std::nullopt;
+
+        return juce::StringArray();
+    }
+
+    auto lines = readFavouritesLinesFrom (descriptor);
+    ::close (descriptor);
+    return lines;
+}
+} // namespace
+
 FavouritesList::FavouritesList (const juce::File& favouritesFile)
     : file (favouritesFile)
 {
@@ -18,24 +97,14 @@ bool FavouritesList::isFavourite (const juce::String& name) const
 
 void FavouritesList::reload()
 {
-    // A missing file (between a delete and a rewrite, say) changes nothing; one that cannot be
-    // read, or is too large to be a list of names, holds none.
-    if (! file.existsAsFile())
+    // No file (between a delete and a rewrite, say, or a pipe in its place) changes nothing; one
+    // that cannot be read, or is too large to be a list of names, holds none.
+    const auto lines = readFavouritesLines (file);
+
+    if (! lines)
         return;
 
-    juce::StringArray lines;
-    juce::FileInputStream stream (file);
-
-    if (stream.openedOk() && stream.getTotalLength() <= maximumFileSize)
-    {
-        juce::MemoryBlock contents;
-
-        // An empty file has no names (and an empty block no data to decode).
-        if (stream.readIntoMemoryBlock (contents, maximumFileSize) > 0)
-            lines.addLines (textFromBytes (contents.getData(), contents.getSize()));
-    }
-
-    std::set<juce::String> names (lines.begin(), lines.end());
+    std::set<juce::String> names (lines->begin(), lines->end());
 
     if (names == favourites)
         return;

@@ -6,6 +6,9 @@ namespace velmarine_utilities
     whoever rewrites the file, the list reads it again and tells its listeners when the names
     changed. The list never writes the file, except to create it empty when it is missing.
 
+    Only a regular file is read: a pipe, a device or a folder under the file's name reads as no
+    file, like a missing one, and leaves the names as they were.
+
     Message thread only. The file's folder is watched by a FileSystemWatcher for the list's whole
     life; change listeners get an asynchronous message and onChange a direct call after each
     change of the set. */
@@ -22,7 +25,10 @@ public:
     /** Called on the message thread after each change of the set. */
     std::function<void()> onChange;
 
-    /** A file larger than this is not read: it holds no names. */
+    /** A file larger than this is not read: it holds no names. Read whole, a file of any size
+        would be taken into memory on the message thread: a sparse file of a terabyte (which takes
+        no room on the disk) or a log written under the file's name would freeze the host and run
+        it out of memory. */
     static constexpr juce::int64 maximumFileSize = 4 * 1024 * 1024;
 
 private:

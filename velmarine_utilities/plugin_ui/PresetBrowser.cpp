@@ -45,8 +45,16 @@ private:
         auto due = std::move (queue);
         queue.clear();
 
+        // Any of these may delete the browser, and this with it.
+        const juce::Component::SafePointer<PresetBrowser> browser (&owner);
+
         for (auto& work : due)
-            owner.runOrDefer (std::move (work));
+        {
+            if (browser == nullptr)
+                return;
+
+            browser->runOrDefer (std::move (work));
+        }
     }
 
     PresetBrowser& owner;
@@ -55,20 +63,30 @@ private:
     JUCE_DECLARE_NON_COPYABLE (DeferredCalls)
 };
 
-/** Marks the browser busy while it rebuilds lists or runs the editor's functions. */
-struct PresetBrowser::BusyScope
+/** Counts the browser one level deeper into some work (rebuilding lists, running the editor's
+    functions, a list box's notification) while it lives. The editor may delete the browser
+    meanwhile: the count then goes with it. */
+class PresetBrowser::DepthScope
 {
-    explicit BusyScope (PresetBrowser& browserToMark)
-        : browser (browserToMark)
+public:
+    DepthScope (PresetBrowser& browserToMark, int PresetBrowser::*depthToCount)
+        : browser (&browserToMark)
+        , depth (depthToCount)
     {
-        ++browser.busyDepth;
+        ++(browserToMark.*depth);
     }
 
-    ~BusyScope() { --browser.busyDepth; }
+    ~DepthScope()
+    {
+        if (auto* stillThere = browser.getComponent())
+            --(stillThere->*depth);
+    }
 
-    PresetBrowser& browser;
+private:
+    const juce::Component::SafePointer<PresetBrowser> browser;
+    int PresetBrowser::*const depth;
 
-    JUCE_DECLARE_NON_COPYABLE (BusyScope)
+    JUCE_DECLARE_NON_COPYABLE (DepthScope)
 };
 
 void PresetBrowser::runStep (std::exception_ptr& firstFailure, const std::function<void()>& step)
@@ -104,7 +122,7 @@ PresetBrowser::PresetBrowser (const juce::ValueTree& treeToShow)
     addAndMakeVisible (*presetList);
 
     {
-        const BusyScope busy (*this);
+        const DepthScope busy (*this, &PresetBrowser::busyDepth);
         rebuildFilterComponentsNow();
     }
 
@@ -128,7 +146,7 @@ void PresetBrowser::runOrDefer (std::function<void()> work)
         return;
     }
 
-    const BusyScope busy (*this);
+    const DepthScope busy (*this, &PresetBrowser::busyDepth);
     work();
 }
 
@@ -287,21 +305,43 @@ void PresetBrowser::selectedPresetChanged (const juce::ValueTree& preset)
     if (! onPresetSelected && infoComponent == nullptr)
         return;
 
+    // The editor may delete the browser when it hears, and the list box telling of its selection
+    // goes on using itself afterwards.
+    if (listBoxNotificationDepth > 0)
+    {
+        reportSelectionLater();
+        return;
+    }
+
     reportedSelection = preset;
 
-    const BusyScope busy (*this);
+    const DepthScope busy (*this, &PresetBrowser::busyDepth);
+    const juce::Component::SafePointer<PresetBrowser> browser (this);
     const juce::ValueTree selected (preset);
 
     if (auto callback = onPresetSelected)
         callback (selected);
 
-    if (infoComponent != nullptr)
+    if (browser != nullptr && infoComponent != nullptr)
         infoComponent->presetSelected (selected);
+}
+
+void PresetBrowser::reportSelectionLater()
+{
+    if (std::exchange (selectionReportQueued, true))
+        return;
+
+    deferredCalls->add (
+        [this]
+        {
+            selectionReportQueued = false;
+            presetList->reportSelection();
+        });
 }
 
 void PresetBrowser::presetChosen (const juce::ValueTree& preset)
 {
-    const BusyScope busy (*this);
+    const DepthScope busy (*this, &PresetBrowser::busyDepth);
     const juce::ValueTree chosen (preset);
 
     if (auto callback = onPresetChosen)

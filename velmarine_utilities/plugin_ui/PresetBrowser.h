@@ -15,7 +15,10 @@ namespace velmarine_utilities
     Message thread only. The editor's functions (filters, predicate, comparator, callbacks) may
     call back into the browser: whatever would rebuild a list while the browser is still using it
     (a refresh, addFilter, selecting a preset, replacing a component) runs once the current work is
-    over, from the message loop. */
+    over, from the message loop. The callbacks and the info component may also delete the browser.
+    A list box goes on using itself after telling of a change of its selection, so a selection made
+    there by the keyboard or a clear button reaches the editor from the message loop, once the list
+    box is done; a click reaches it at once. */
 class PresetBrowser : public juce::Component, public juce::ValueTree::Listener, public juce::AsyncUpdater
 {
 public:
@@ -157,7 +160,7 @@ public:
 
 private:
     class DeferredCalls;
-    struct BusyScope;
+    class DepthScope;
 
     /** Runs the work now, or after the work in progress when the browser is busy. */
     void runOrDefer (std::function<void()> work);
@@ -167,6 +170,9 @@ private:
 
     void rebuildFilterComponentsNow();
     void refreshFiltersFrom (int firstIndex);
+
+    /** Tells the editor of the preset list's selection from the message loop. */
+    void reportSelectionLater();
 
     juce::ValueTree presetTree;
     juce::OwnedArray<juce::ValueTree> presets;
@@ -180,6 +186,9 @@ private:
     // What the editor was last told is selected.
     juce::ValueTree reportedSelection;
     int busyDepth = 0;
+    // How many of the browser's list boxes are telling of a change of their selection.
+    int listBoxNotificationDepth = 0;
+    bool selectionReportQueued = false;
     std::unique_ptr<DeferredCalls> deferredCalls;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
@@ -271,6 +280,7 @@ public:
     int getNumRows() override;
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool isRowSelected) override;
     void selectedRowsChanged (int lastRowSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
 
     void parentHierarchyChanged() override;
     void lookAndFeelChanged() override;

@@ -123,8 +123,17 @@ void PresetBrowser::FilterComponent::paintListBoxItem (
 
 void PresetBrowser::FilterComponent::selectedRowsChanged (int)
 {
-    if (! refreshing)
-        owner.filterSelectionChanged (*this);
+    if (refreshing)
+        return;
+
+    const DepthScope notifying (owner, &PresetBrowser::listBoxNotificationDepth);
+    owner.filterSelectionChanged (*this);
+}
+
+void PresetBrowser::FilterComponent::listBoxItemClicked (int, const juce::MouseEvent&)
+{
+    // The list box is done with the click: the preset selected through it is told now.
+    owner.presetList->reportSelection();
 }
 
 void PresetBrowser::FilterComponent::parentHierarchyChanged()

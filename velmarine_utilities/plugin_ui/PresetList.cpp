@@ -147,8 +147,16 @@ void PresetBrowser::PresetList::selectRowOf (const juce::ValueTree& preset)
 {
     const auto index = indexOf (preset);
 
-    if (index >= 0)
+    if (index < 0)
+        return;
+
+    {
+        // The owner hears of it once the list box is done.
+        const juce::ScopedValueSetter<bool> quiet (refreshing, true);
         list.selectRow (index);
+    }
+
+    reportSelection();
 }
 
 juce::ValueTree PresetBrowser::PresetList::getPresetAt (int row) const
@@ -189,19 +197,23 @@ juce::Component* PresetBrowser::PresetList::refreshComponentForRow (
     if (! factory || ! juce::isPositiveAndBelow (row, rows.size()))
         return nullptr;
 
-    const BusyScope busy (owner);
+    const DepthScope busy (owner, &PresetBrowser::busyDepth);
     return factory (juce::ValueTree (*rows.getUnchecked (row)), isRowSelected, std::move (existing)).release();
 }
 
 void PresetBrowser::PresetList::selectedRowsChanged (int)
 {
-    if (! refreshing)
-        reportSelection();
+    if (refreshing)
+        return;
+
+    const DepthScope notifying (owner, &PresetBrowser::listBoxNotificationDepth);
+    reportSelection();
 }
 
 void PresetBrowser::PresetList::listBoxItemClicked (int, const juce::MouseEvent&)
 {
-    // A click on the row already selected tells a listener that has not heard of it yet.
+    // The list box is done with the click: the selection it made is told now. A click on the row
+    // already selected tells a listener that has not heard of it yet.
     reportSelection();
 }
 
