@@ -24,7 +24,9 @@ fail() {
     exit 1
 }
 
-has_window() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$title\""; }
+# grep reads the whole tree: quitting at the first match would end xwininfo with SIGPIPE, which
+# pipefail takes as a failure.
+has_window() { xwininfo -root -tree 2>/dev/null | grep -F "\"$title\"" >/dev/null; }
 running() { kill -0 $pid 2>/dev/null; }
 has_window_or_ended() { has_window || ! running; }
 
