@@ -138,11 +138,11 @@ juce::File prepareHome (const juce::File& sandbox, const juce::String& email, co
 Run startOnce (const juce::String& application, LocalServices& services,
     const velmarine_services::CatalogueAccount& account, WayIn wayIn)
 {
+    // Read once: each run points TMPDIR into its own sandbox.
+    static const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
     // A folder of our own (mkdtemp): each run's instance is alone in it, whatever else runs.
-    auto pattern = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                       .getChildFile ("velmarine-startup-XXXXXX")
-                       .getFullPathName()
-                       .toStdString();
+    auto pattern = temporaryFolder.getChildFile ("velmarine-startup-XXXXXX").getFullPathName().toStdString();
 
     if (mkdtemp (pattern.data()) == nullptr)
         return {};
