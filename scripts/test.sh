@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: first a plain build (build/tests), then the same suite built
-# with the address and undefined-behaviour sanitizers (build/asan), which catch use-after-free and
-# similar faults that pass unnoticed in the plain build. Extra arguments go to ctest (for example
-# -R Settings). VELMARINE_BUILD_DIR chooses one build folder instead of the two, and
-# VELMARINE_CMAKE_ARGS adds configure options to it (for example -DVELMARINE_SANITIZE_THREAD=ON).
+# Sets up, builds and runs every test three times: a plain build (build/tests), the same suite
+# built with the address and undefined-behaviour sanitizers (build/asan), which catch use-after-free
+# and similar faults that pass unnoticed in the plain build, and built with ThreadSanitizer
+# (build/tsan), which catches data races between the message thread and the worker threads. Extra
+# arguments go to ctest (for example -R Settings). VELMARINE_BUILD_DIR chooses one build folder
+# instead of the three, and VELMARINE_CMAKE_ARGS adds configure options to it (for example
+# -DVELMARINE_SANITIZE_THREAD=ON). Each run begins with a line "Suite: <name>" that .ci/run reads.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,10 +13,11 @@ bash scripts/setup.sh
 
 scripts_dir="$PWD/scripts"
 
-# run_suite <build folder> [configure options...]
+# run_suite <name> <build folder> [configure options...]
 run_suite() {
-    local build_dir="$1"
-    shift
+    local name="$1" build_dir="$2"
+    shift 2
+    echo "Suite: $name ($build_dir)"
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
     cmake --build "$build_dir"
 
@@ -27,8 +30,9 @@ ctest_args=("$@")
 
 if [[ -n "${VELMARINE_BUILD_DIR:-}" ]]; then
     # shellcheck disable=SC2086
-    run_suite "$VELMARINE_BUILD_DIR" ${VELMARINE_CMAKE_ARGS:-}
+    run_suite "$VELMARINE_BUILD_DIR" "$VELMARINE_BUILD_DIR" ${VELMARINE_CMAKE_ARGS:-}
 else
-    run_suite build/tests
-    run_suite build/asan -DVELMARINE_SANITIZE_ADDRESS=ON
+    run_suite plain build/tests
+    run_suite "address and undefined-behaviour sanitizers" build/asan -DVELMARINE_SANITIZE_ADDRESS=ON
+    run_suite "thread sanitizer" build/tsan -DVELMARINE_SANITIZE_THREAD=ON
 fi

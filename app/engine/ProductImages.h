@@ -7,7 +7,9 @@ inline constexpr TransferTimeouts imageTransferTimeouts { 5000, 5000, 20000, 100
 
 /** Fetches the product's thumbnail picture (its thumbnail URL) on runner, within the limits, and
     calls callback with the decoded image, or a null image when the fetch failed or gave no picture.
-    The callback runs on the runner's thread.
+    The callback runs on the runner's thread and is destroyed there, so it holds no value tree nor
+    anything else of the message thread's: plain data, which what it posts there uses to find the
+    rest. The product is read on the calling thread alone.
 
     The returned handle is a token of interest: once every holder has released it, a fetch that
     has not started yet does nothing. Without a thumbnail URL nothing is fetched and the result is

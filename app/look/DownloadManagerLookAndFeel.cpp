@@ -113,7 +113,7 @@ void DownloadManagerLookAndFeel::drawCountButtonText (juce::Graphics& g, juce::T
             .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
 
     auto bounds = button.getLocalBounds();
-    const auto countWidth = juce::jmin (font.getStringWidth ("000"), bounds.getWidth());
+    const auto countWidth = juce::jmin (font.getStringWidth ("00000"), bounds.getWidth());
     g.drawFittedText (juce::String (count), bounds.removeFromLeft (countWidth), juce::Justification::centred, 2);
 
     bounds.removeFromLeft (juce::jmin (5, bounds.getWidth()));

@@ -26,7 +26,8 @@ public:
     /** A count button's background: nothing while it is off, a faint wash of its colour while on. */
     void drawCountButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour);
 
-    /** A count button's text: the count in a column as wide as "000", then the button's text. */
+    /** A count button's text: the count in a column as wide as "00000", so that counts up to
+        99,999 show whole and the texts of all count buttons line up, then the button's text. */
     void drawCountButtonText (juce::Graphics&, juce::TextButton&);
 
     /** True for a button drawn as a count button: its properties hold `count`. */

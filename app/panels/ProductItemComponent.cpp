@@ -273,13 +273,23 @@ void Row::getImageFromCacheOrStartDownload()
     }
 
     // The fetch's result goes to the product tree, never to the row: it arrives as well after the
-    // row has gone, and any row showing the product then picks it up.
+    // row has gone, and any row showing the product then picks it up. The callback runs on the
+    // image runner's thread, so it carries only the identifier and the picture; the tree is found
+    // again on the message thread, through the download state as long as that still exists.
     imageTask = downloadImageFromURL (imageDownloader->runner, product,
-        [productToFill = product, id] (juce::Image image)
+        [state = juce::WeakReference<DownloadsState> (&downloadsState), id] (juce::Image image)
         {
             juce::MessageManager::callAsync (
-                [productToFill, id, image]
+                [state, id, image]
                 {
+                    if (state.get() == nullptr)
+                        return;
+
+                    const auto productToFill = state->getProduct (id);
+
+                    if (! productToFill.isValid())
+                        return;
+
                     if (! image.isValid())
                     {
                         storeImage (productToFill, makePlaceholderImage());

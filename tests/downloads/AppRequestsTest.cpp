@@ -299,9 +299,18 @@ TEST_F (AppRequestsTest, AnEndlessAnswerStopsAtTheLargestAnswer)
 
     EXPECT_TRUE (isSame (AppRequests::createAuthToken ("a@b.c", "pw"), false, ""));
 
+    // Read in the product list reader's steps: the framework's web stream moves all it holds on
+    // past every read, which small steps make slow enough in an instrumented build to meet the
+    // request's deadline before the largest answer.
     auto stream = AppRequests::getDownloadableProducts ("token");
     ASSERT_NE (stream, nullptr);
-    EXPECT_EQ (stream->readEntireStreamAsString().length(), AppRequests::maximumAnswerBytes);
+    juce::MemoryOutputStream answer;
+    juce::HeapBlock<char> step (65536);
+
+    for (int got; (got = stream->read (step, 65536)) > 0;)
+        answer.write (step, (size_t) got);
+
+    EXPECT_EQ ((juce::int64) answer.getDataSize(), AppRequests::maximumAnswerBytes);
     EXPECT_TRUE (stream->isExhausted());
 }
 

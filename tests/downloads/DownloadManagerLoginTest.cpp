@@ -69,9 +69,11 @@ protected:
     {
         return runMessageLoopUntil ([&] { return fixture->getDownloadsList() != nullptr; }, 10000);
     }
+    // A box follows a failed request, which may end only at the request's deadline.
     bool waitForBox()
     {
-        return runMessageLoopUntil ([&] { return ! boxes.empty(); }, 10000);
+        return runMessageLoopUntil ([&] { return ! boxes.empty(); },
+            velmarine_utilities::AppRequests::requestTimeoutMs + velmarine_test::scaledForThisBuild (5000));
     }
 
     bool waitForForm()

@@ -62,7 +62,7 @@ TEST (SettingsKill, EveryKillLeavesTheOldOrTheNewTree)
         velmarine_test::SpawnedProcess writer (
             { VELMARINE_SETTINGS_SAVE_LOOP, file.getFullPathName(), juce::String (payloadWords) });
         ASSERT_TRUE (writer.waitForLine ("saving", 20000)) << "kill " << kill;
-        juce::Thread::sleep (random.nextInt (12));
+        juce::Thread::sleep (random.nextInt (velmarine_test::scaledForThisBuild (12)));
         writer.kill();
 
         if (! file.existsAsFile())

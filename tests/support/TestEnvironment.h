@@ -16,6 +16,20 @@ bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs 
 /** Runs the message loop for the given time. */
 void runMessageLoopFor (int milliseconds);
 
+/** A time that a test gives the code under test (a margin beyond its deadline, a moment to act
+    in), as long as a plain build needs, stretched in a build whose instrumentation slows the code
+    itself down: ThreadSanitizer checks every memory access, which makes the code several times
+    slower, and large copies (the framework copies a megabyte of header lines again for each line)
+    twenty times slower and more. */
+constexpr int scaledForThisBuild (int plainBuildMs)
+{
+#if defined(__SANITIZE_THREAD__)
+    return plainBuildMs * 10;
+#else
+    return plainBuildMs;
+#endif
+}
+
 /** Calls the function on a thread of its own and waits for its result up to the deadline: for
     code that a regression could send round a loop for ever, so that the test fails instead of
     hanging the run. Nothing when the deadline passes; the call is then left to run until the test

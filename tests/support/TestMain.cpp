@@ -44,12 +44,18 @@ void keepX11LoadedForTheLeakChecker()
 } // namespace
 
 #if defined(__SANITIZE_THREAD__)
-// Debian's cpp-httplib, which the local services run on, is a shared library built without the
-// thread sanitizer: its own synchronisation is partly unseen, so the memory functions it calls are
-// reported as racing between its worker threads, with none of our code on either side.
+// Races that are not ours, one line each:
+// - Debian's cpp-httplib, which the local services run on, is a shared library built without the
+//   thread sanitizer: its own synchronisation is partly unseen, so the memory functions it calls
+//   are reported as racing between its worker threads, with none of our code on either side.
+// - The framework's web stream is cancelled from another thread, as its cancel() is meant to be
+//   (it cuts a blocking read short); cancel() clears the connection under the stream's own lock,
+//   but read() first checks isError(), which reads that connection without the lock. Both sides
+//   are the framework's own functions; our callers guard everything else of the stream.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "called_from_lib:libcpp-httplib.so\n";
+    return "called_from_lib:libcpp-httplib.so\n"
+           "race:juce::WebInputStream::Pimpl::isError\n";
 }
 #endif
 

@@ -61,18 +61,19 @@ int hangBoundMs (Request request)
         case Request::signIn:
         case Request::sessionCheck:
         case Request::productList:
-            return AppRequests::requestTimeoutMs + 5000;
+            return AppRequests::requestTimeoutMs + velmarine_test::scaledForThisBuild (5000);
         case Request::probe:
-            return AppRequests::internetCheckBudgetMs + 5000;
+            return AppRequests::internetCheckBudgetMs + velmarine_test::scaledForThisBuild (5000);
         case Request::productFile:
-            return shortFileLimits.stallMs + shortFileLimits.lowSpeedWindowMs + 8000;
+            return shortFileLimits.stallMs + shortFileLimits.lowSpeedWindowMs
+                + velmarine_test::scaledForThisBuild (8000);
         case Request::rules:
         case Request::picture:
         case Request::count:
             break;
     }
 
-    return shortLimits.totalMs + 5000;
+    return shortLimits.totalMs + velmarine_test::scaledForThisBuild (5000);
 }
 
 // What a cell reports for a request that was still going at its bound.

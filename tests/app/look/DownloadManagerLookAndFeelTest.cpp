@@ -245,7 +245,7 @@ TEST (DownloadManagerLookAndFeel, CountButtonsShowTheCountBesideTheirText)
     };
 
     const auto countWidth = applicationLook.lookAndFeel.getTextButtonFont (*std::make_unique<juce::TextButton>(), 24)
-                                .getStringWidth ("000");
+                                .getStringWidth ("00000");
 
     // Wide: the count in its column, the text after it.
     const auto wide = render (120, "Installed", true);
@@ -256,7 +256,7 @@ TEST (DownloadManagerLookAndFeel, CountButtonsShowTheCountBesideTheirText)
     const auto disabled = render (120, "Installed", false);
     EXPECT_NEAR (maximumAlpha (disabled, disabled.getBounds()), 128, 3);
 
-    // Narrower than "000": the whole width is the count's; the text gets nothing.
+    // Narrower than "00000": the whole width is the count's; the text gets nothing.
     const auto narrowWithText = render (countWidth - 2, "Installed", true);
     const auto narrowWithout = render (countWidth - 2, {}, true);
     for (auto y = 0; y < 24; ++y)

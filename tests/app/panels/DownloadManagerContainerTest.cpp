@@ -74,7 +74,9 @@ TEST_F (DownloadManagerContainerTest, SettingsShowOverEverythingWhileTheViewSays
     }
 
     // What the customer sees: the panel in the middle of the darkened window.
-    velmarine_test::writeArtefact (velmarine_test::renderComponent (container), "container_with_settings.png");
+    const auto saved = juce::ImageFileFormat::loadFrom (velmarine_test::writeArtefact (
+        velmarine_test::renderOnWindowBackground (container), "container_with_settings.png"));
+    EXPECT_TRUE (velmarine_test::isOpaque (saved));
 }
 
 TEST_F (DownloadManagerContainerTest, HiddenProductsComeFromTheSettingsAndEveryChangeIsSavedAtOnce)

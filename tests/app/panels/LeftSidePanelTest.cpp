@@ -1,5 +1,6 @@
 #include "support/JucePrinters.h"
 
+#include "app/panels/PanelTestSupport.h"
 #include "app/panels/ProductPanelsFixture.h"
 #include "panels/CategoriesPane.h"
 
@@ -35,6 +36,19 @@ juce::StringArray buttonTexts (LeftSidePanel::CategoriesPane& pane)
         texts.add (button->getButtonText() + (button->getToggleState() ? "" : " (off)"));
 
     return texts;
+}
+
+bool drawAlike (const juce::Image& first, const juce::Image& second)
+{
+    if (first.getBounds() != second.getBounds())
+        return false;
+
+    for (auto y = 0; y < first.getHeight(); ++y)
+        for (auto x = 0; x < first.getWidth(); ++x)
+            if (first.getPixelAt (x, y) != second.getPixelAt (x, y))
+                return false;
+
+    return true;
 }
 
 void clickWith (juce::Button& button, juce::ModifierKeys modifiers)
@@ -157,6 +171,41 @@ TEST_F (SidePanel, LayoutInTheDefaultWindow)
     EXPECT_EQ (panel->getSearchPane().getEditor().getBounds(), juce::Rectangle<int> (0, 30, 134, 24));
     EXPECT_EQ (panel->getCategoriesPane().getBounds(), juce::Rectangle<int> (18, 274, 134, 354));
     EXPECT_EQ (panel->getCategoriesPane().getButtons()[1]->getBounds(), juce::Rectangle<int> (0, 60, 134, 30));
+}
+
+TEST_F (SidePanel, CountsOfUpToFiveDigitsShowWholeBesideWholeTexts)
+{
+    const velmarine_test::ScopedApplicationLookAndFeel lookAndFeel;
+    auto panel = makePanel();
+
+    const auto render = [&panel] (int type, int count, const juce::String& text)
+    {
+        auto& button = panel->getListTypeButton (type);
+        button.getProperties().set (IDs::count, count);
+        button.setButtonText (text);
+        return velmarine_test::renderComponent (button, AppColours::background);
+    };
+
+    // A count or a text cut short ("10...") draws alike whatever its last characters are; one
+    // shown whole does not.
+    for (int type = 0; type < 5; ++type)
+    {
+        const auto text = panel->getListTypeButton (type).getButtonText();
+
+        for (const auto& [count, other] : { std::pair (10000, 10009), std::pair (99999, 99990), std::pair (7, 8) })
+            EXPECT_FALSE (drawAlike (render (type, count, text), render (type, other, text))) << count << " " << text;
+
+        EXPECT_FALSE (drawAlike (render (type, 99999, text), render (type, 99999, text.dropLastCharacters (1) + "#")))
+            << text;
+    }
+
+    // As an account of ten thousand products, ten of them installed, shows them.
+    const int shownCounts[] = { 10000, 9990, 2, 10, 0 };
+
+    for (int type = 0; type < 5; ++type)
+        panel->getListTypeButton (type).getProperties().set (IDs::count, shownCounts[type]);
+
+    velmarine_test::writeArtefact (velmarine_test::renderOnWindowBackground (*panel), "side-panel-large-counts.png");
 }
 
 TEST_F (SidePanel, CategoriesComeFromTheProductsWithNoneForProductsWithout)

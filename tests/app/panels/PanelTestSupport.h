@@ -33,6 +33,24 @@ inline juce::Image makeCanvas (int width, int height, juce::Colour backdrop = Ap
     return image;
 }
 
+/** The component drawn as the application's window shows it, over the window's background. Drawn
+    over nothing, a saved screenshot loses its white texts in any viewer that shows it on white. */
+inline juce::Image renderOnWindowBackground (juce::Component& component)
+{
+    return renderComponent (component, component.findColour (juce::ResizableWindow::backgroundColourId));
+}
+
+/** True when no pixel of the image lets what lies behind it show through. */
+inline bool isOpaque (const juce::Image& image)
+{
+    for (auto y = 0; y < image.getHeight(); ++y)
+        for (auto x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 255)
+                return false;
+
+    return image.isValid();
+}
+
 /** What a colour looks like drawn over an opaque backdrop. */
 inline juce::Colour over (juce::Colour backdrop, juce::Colour colour)
 {

@@ -89,8 +89,16 @@ TEST_F (ProductPanelsFixture, SignedInPanelsToPng)
             10000));
         runMessageLoopFor (600);
 
-        const auto image = velmarine_test::renderComponent (window);
-        velmarine_test::writeArtefact (image, "product-panels-" + juce::String (names[listType]) + ".png");
+        // The screenshot as the window shows it: the side panel's light texts stand out from the
+        // window's background, whatever the viewer draws behind the file.
+        const auto saved = juce::ImageFileFormat::loadFrom (
+            velmarine_test::writeArtefact (velmarine_test::renderOnWindowBackground (window),
+                "product-panels-" + juce::String (names[listType]) + ".png"));
+        EXPECT_TRUE (velmarine_test::isOpaque (saved)) << names[listType];
+        EXPECT_GT (velmarine_test::countPixelsCloseTo (saved, window.side.getBounds().withSize (152, 42),
+                       velmarine_test::over (AppColours::background, AppColours::white70), 8),
+            10)
+            << names[listType];
         EXPECT_EQ (window.list.getTitle(),
             juce::StringArray (
                 { "All", "Not Installed", "Available Updates", "Installed Products", "Hidden Products" })[listType]);
