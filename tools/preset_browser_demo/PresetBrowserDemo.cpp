@@ -317,7 +317,7 @@ class DemoApplication : public juce::JUCEApplication
 {
 public:
     const juce::String getApplicationName() override { return "Preset browser demo"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
+    const juce::String getApplicationVersion() override { return VELMARINE_DEMO_VERSION; }
 
     void initialise (const juce::String&) override
     {
