@@ -3,6 +3,7 @@
 #include "app/engine/ProductDownloadFixture.h"
 
 #include "support/JucePrinters.h"
+#include "support/OtherUser.h"
 
 #include <unistd.h>
 
@@ -160,30 +161,15 @@ TEST_F (ProductDownloads, SharedStateRecordsTheDownloadManagerAndDropsQueuedDown
     EXPECT_EQ (velmarine_utilities::DownloadsState::getVersions (product).downloadedVersion, ApplicationInfo::version);
 }
 
-// A folder the user may not write to: root may write anywhere, so the check runs as "nobody", in a
-// run of this test program of its own. That run starts from a copy in /tmp, since the build folder
-// may lie inside a folder only root may enter.
+// A folder the user may not write to: root may write anywhere, so the check runs as another user,
+// in a run of this test program of its own.
 TEST_F (ProductDownloads, UnwritableDownloadFolderIsRefused)
 {
-    if (geteuid() == 0)
+    if (velmarine_test::OtherUser::canSwitch())
     {
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile);
-        const auto copyFolder = juce::File ("/tmp").getNonexistentChildFile ("velmarine-unprivileged-run", "");
-        ASSERT_TRUE (copyFolder.createDirectory());
-        const auto copy = copyFolder.getChildFile (self.getFileName());
-        ASSERT_TRUE (self.copyFileTo (copy));
-        ASSERT_EQ (chmod (copyFolder.getFullPathName().toRawUTF8(), 0755), 0);
-        ASSERT_EQ (chmod (copy.getFullPathName().toRawUTF8(), 0755), 0);
-
-        juce::ChildProcess child;
-        const auto started = child.start (
-            juce::StringArray { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "TMPDIR=/tmp",
-                copy.getFullPathName(), "--gtest_filter=ProductDownloads.UnwritableDownloadFolderIsRefused" });
-        const auto output = started ? child.readAllProcessOutput() : juce::String();
-        copyFolder.deleteRecursively();
-
-        ASSERT_TRUE (started);
-        EXPECT_EQ (child.getExitCode(), 0u) << output;
+        velmarine_test::OtherUser nobody;
+        const auto [exitCode, output] = nobody.runThisTest();
+        EXPECT_EQ (exitCode, 0) << output;
         EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
         return;
     }
