@@ -48,6 +48,7 @@ void DownloadManagerApplication::initialise (const juce::String& commandLine)
         std::cerr << getApplicationName() << ": later starts cannot hand their command lines to this one ("
                   << laterStarts->getProblem() << ")" << std::endl;
 
+    xEventWake = std::make_unique<XEventWake>();
     DownloadBehaviour::getInstance();
     lookAndFeel.set (std::make_unique<DownloadManagerLookAndFeel>());
     mainWindow = std::make_unique<MainWindow> (getApplicationName() + " v" + getApplicationVersion());
@@ -58,6 +59,7 @@ void DownloadManagerApplication::shutdown()
 {
     mainWindow = nullptr;
     laterStarts = nullptr;
+    xEventWake = nullptr;
 }
 
 void DownloadManagerApplication::anotherInstanceStarted (const juce::String& commandLine)

@@ -2,6 +2,7 @@
 
 #include "DefaultLookAndFeel.h"
 #include "SecondStartChannel.h"
+#include "XEventWake.h"
 
 /** The program: one instance per user at a time, one main window. It starts the download rules,
     installs the application's look and feel, opens the window and queues its command line; a later
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<MainWindow> mainWindow;
     DefaultLookAndFeel lookAndFeel;
     std::unique_ptr<SecondStartChannel> laterStarts;
+    std::unique_ptr<XEventWake> xEventWake;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DownloadManagerApplication)
 };
