@@ -23,6 +23,17 @@ protected:
     {
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Packs");
     }
+
+    /** The move failed: the download says so, nothing is recorded and the file stays where it came. */
+    void expectLeftWithTheMoveError (const juce::ValueTree& product, const juce::String& fileName)
+    {
+        const auto download = getDownload (product);
+        EXPECT_EQ (download[IDs::error].toString(), "There was a problem moving this product to its content folder");
+        EXPECT_EQ (download[IDs::status].toString(), "downloading");
+        EXPECT_FALSE (isRecordedAsDownloaded (product));
+        EXPECT_EQ (download[IDs::file].toString(), downloadFolder.getChildFile (fileName).getFullPathName());
+        EXPECT_TRUE (downloadFolder.getChildFile (fileName).existsAsFile());
+    }
 };
 
 TEST_F (FinishedDownloads, OutcomeOfEachFileUnderBuiltInAndServedRules)
@@ -164,13 +175,7 @@ TEST_F (FinishedDownloads, AContentFileThatCanBeNeitherMovedNorCopiedIsAnError)
 
     auto product = startProductDownload ("VMPack", "pack.content");
     ASSERT_TRUE (waitForCompletion (product));
-
-    const auto download = getDownload (product);
-    EXPECT_EQ (download[IDs::error].toString(), "There was a problem moving this product to its content folder");
-    EXPECT_EQ (download[IDs::status].toString(), "downloading");
-    EXPECT_FALSE (isRecordedAsDownloaded (product));
-    EXPECT_EQ (download[IDs::file].toString(), downloadFolder.getChildFile ("pack.content").getFullPathName());
-    EXPECT_TRUE (downloadFolder.getChildFile ("pack.content").existsAsFile());
+    expectLeftWithTheMoveError (product, "pack.content");
 }
 
 TEST_F (FinishedDownloads, ALateCompletionLeavesANewerDownloadOfTheProductAlone)
@@ -273,13 +278,7 @@ TEST_F (FinishedDownloads, TheHomeDownloadsFolderIsLookedForWhenTheFileHasFinish
     ASSERT_TRUE (homeDownloads.deleteRecursively());
     auto samples = startProductDownload ("VMSamples", "samples.vmsamples");
     ASSERT_TRUE (waitForCompletion (samples));
-
-    const auto download = getDownload (samples);
-    EXPECT_EQ (download[IDs::error].toString(), "There was a problem moving this product to its content folder");
-    EXPECT_EQ (download[IDs::status].toString(), "downloading");
-    EXPECT_FALSE (isRecordedAsDownloaded (samples));
-    EXPECT_EQ (download[IDs::file].toString(), downloadFolder.getChildFile ("samples.vmsamples").getFullPathName());
-    EXPECT_TRUE (downloadFolder.getChildFile ("samples.vmsamples").existsAsFile());
+    expectLeftWithTheMoveError (samples, "samples.vmsamples");
     EXPECT_TRUE (xdgOpen.getRuns().isEmpty());
 }
 
