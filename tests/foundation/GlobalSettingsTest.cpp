@@ -172,6 +172,122 @@ TEST_F (GlobalSettingsTest, AChangeStillWaitingForTheLockIsWrittenWhenTheSetting
     EXPECT_EQ (xml->getStringAttribute ("email"), "ana@example.com");
 }
 
+// Another process takes the lock after the settings were opened, and writes the list while this
+// one adds to it: every change made meanwhile applies, in order, to what that process wrote, once
+// the lock is free (by the retry, the settings still open) or when the settings close (the lock
+// never let go). A value set plainly replaces theirs, and a change after it applies to it.
+TEST_F (GlobalSettingsTest, ChangesMadeWhileAnotherProcessHoldsTheLockApplyToWhatItWrote)
+{
+    const juce::Identifier records ("records");
+    const juce::Identifier chosen ("chosen");
+    const auto append = [] (const juce::String& item)
+    {
+        return [item] (const juce::var& current)
+        { return current.toString().isEmpty() ? item : current.toString() + "," + item; };
+    };
+
+    for (const auto closeWhileHeld : { false, true })
+    {
+        SCOPED_TRACE (closeWhileHeld ? "closed while the lock is held" : "the lock let go while open");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<SETTINGS records=\"p0\"/>");
+        const auto goFile = folder.getChildFile ("go" + juce::String ((int) closeWhileHeld));
+        auto settings = std::make_unique<GlobalSettings> (file);
+
+        SpawnedProcess holder ({ VELMARINE_LOCK_HOLDER, lockFileOf (file).getFullPathName(), "flock",
+            goFile.getFullPathName(), file.getFullPathName(), "<SETTINGS records=\"p0,p2\" chosen=\"theirs\"/>" });
+        ASSERT_TRUE (holder.waitForLine ("locked", 20000));
+
+        settings->changeProperty (records, append ("p1"));
+        settings->setProperty (chosen, "mine");
+        settings->changeProperty (chosen, append ("again"));
+        settings->changeProperty (records, append ("p3"));
+        ASSERT_EQ (parseFile (file)->getStringAttribute ("records"), "p0") << "written while the lock was held";
+        EXPECT_EQ (settings->getProperty (records).toString(), "p0,p1,p3") << "the changes on the latest value known";
+
+        goFile.create();
+        ASSERT_TRUE (holder.waitForLine ("written", 20000));
+
+        if (closeWhileHeld)
+            settings.reset();
+        else
+            holder.kill();
+
+        EXPECT_TRUE (runMessageLoopUntil (
+            [&]
+            {
+                const auto xml = parseFile (file);
+                return xml != nullptr && xml->getStringAttribute ("records") == "p0,p2,p1,p3"
+                    && xml->getStringAttribute ("chosen") == "mine,again";
+            },
+            10000))
+            << file.loadFileAsString();
+
+        if (settings != nullptr)
+        {
+            EXPECT_TRUE (
+                runMessageLoopUntil ([&] { return settings->getProperty (records) == juce::var ("p0,p2,p1,p3"); }));
+        }
+    }
+}
+
+// The same with the lists of downloaded versions, recorded by a downloads state in a process of
+// its own: a version lost here would bring its update prompt back. When the settings close while
+// the lock is held, the recording is applied as the state itself is destroyed.
+TEST_F (GlobalSettingsTest, AVersionRecordedWhileAnotherProcessHoldsTheLockKeepsWhatThatProcessRecorded)
+{
+    for (const auto closeWhileHeld : { false, true })
+    {
+        SCOPED_TRACE (closeWhileHeld ? "closed while the lock is held" : "the lock let go while open");
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText ("<SETTINGS downloaded=\"p0|1\"/>");
+        const auto name
+            = [&] (const char* what) { return folder.getChildFile (what + juce::String ((int) closeWhileHeld)); };
+        const StartSignal recorderStart { name ("record") };
+
+        SpawnedProcess recorder ({ VELMARINE_VERSION_RECORDER, file.getFullPathName(), "mine", "1",
+            recorderStart.goFile.getFullPathName(), name ("close").getFullPathName() });
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return recorderStart.getReadyFile().exists(); }, 20000));
+
+        SpawnedProcess holder ({ VELMARINE_LOCK_HOLDER, lockFileOf (file).getFullPathName(), "flock",
+            name ("write").getFullPathName(), file.getFullPathName(), "<SETTINGS downloaded=\"p0|1 p2|1\"/>" });
+        ASSERT_TRUE (holder.waitForLine ("locked", 20000));
+
+        recorderStart.goFile.create();
+        ASSERT_TRUE (recorder.waitForLine ("recorded", 20000));
+        ASSERT_EQ (parseFile (file)->getStringAttribute ("downloaded"), "p0|1") << "written while the lock was held";
+
+        name ("write").create();
+        ASSERT_TRUE (holder.waitForLine ("written", 20000));
+
+        if (closeWhileHeld)
+        {
+            name ("close").create();
+            EXPECT_EQ (recorder.waitForExit (20000), 0);
+        }
+        else
+        {
+            holder.kill();
+        }
+
+        const auto recorded = [&]
+        {
+            const auto xml = parseFile (file);
+            const auto versions
+                = juce::StringArray::fromTokens (xml != nullptr ? xml->getStringAttribute ("downloaded") : "", " ", "");
+            return versions.contains ("p0|1") && versions.contains ("mine0|1") && versions.contains ("p2|1");
+        };
+
+        EXPECT_TRUE (runMessageLoopUntil (recorded, 10000)) << file.loadFileAsString();
+
+        if (! closeWhileHeld)
+        {
+            name ("close").create();
+            EXPECT_EQ (recorder.waitForExit (20000), 0);
+        }
+    }
+}
+
 TEST_F (GlobalSettingsTest, ChangesAreWrittenAtOnceWithCrLfLineEnds)
 {
     GlobalSettings settings (file);

@@ -292,26 +292,36 @@ void DownloadsState::setVersion (
 
 void DownloadsState::setVersions (const juce::Identifier& listProperty, const VersionList::Map& recording)
 {
-    // Another process may have recorded versions that these settings have not reloaded yet; the
-    // whole list is written back, so what the file holds is kept (it is the newer record). Read
-    // and written under the file's lock, so that no record lands in between.
-    settings->changeProperty (listProperty,
-        [&] (const juce::var& onDisk)
-        {
-            const auto onDiskText = onDisk.toString();
-            const auto inMemoryText = settings->getProperty (listProperty).toString();
-            auto versions = VersionList::fromText (inMemoryText);
+    // The list as these settings know it, with the new records: what the file usually holds too,
+    // so that applying what is written need not read it back.
+    const auto known = settings->getProperty (listProperty).toString();
+    auto versions = VersionList::fromText (known);
 
-            if (onDiskText != inMemoryText)
-                for (const auto& [id, recorded] : VersionList::fromText (onDiskText))
-                    versions[id] = recorded;
+    for (const auto& [id, version] : recording)
+        versions[id] = version;
+
+    const auto text = VersionList::toText (versions);
+    justWritten = WrittenList { listProperty, text, std::move (versions) };
+
+    // Applied to the list in the file under its lock, now or, while another process holds the
+    // lock, by a later retry when this state may be gone: so it owns what it uses. What another
+    // process recorded meanwhile is kept (it is the newer record), and so is every record known
+    // here, since none is ever removed.
+    settings->changeProperty (listProperty,
+        [known, text, recording] (const juce::var& current)
+        {
+            if (current.toString() == known)
+                return juce::var (text);
+
+            auto merged = VersionList::fromText (known);
+
+            for (const auto& [id, recorded] : VersionList::fromText (current.toString()))
+                merged[id] = recorded;
 
             for (const auto& [id, version] : recording)
-                versions[id] = version;
+                merged[id] = version;
 
-            auto text = VersionList::toText (versions);
-            justWritten = WrittenList { listProperty, text, std::move (versions) };
-            return text;
+            return juce::var (VersionList::toText (merged));
         });
 
     justWritten.reset();

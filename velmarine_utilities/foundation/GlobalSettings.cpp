@@ -136,6 +136,20 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
 
     return ok;
 }
+
+/** The property's value in the tree; empty when the tree lacks it. */
+std::optional<juce::var> valueIn (const juce::ValueTree& tree, const juce::Identifier& name)
+{
+    return tree.hasProperty (name) ? std::optional<juce::var> (tree[name]) : std::nullopt;
+}
+
+void setOrRemove (juce::ValueTree& tree, const juce::Identifier& name, const std::optional<juce::var>& value)
+{
+    if (value.has_value())
+        tree.setProperty (name, *value, nullptr);
+    else
+        tree.removeProperty (name, nullptr);
+}
 } // namespace
 
 //==============================================================================
@@ -202,6 +216,25 @@ public:
         return shared.get (file.getFullPathName(), [&] { return std::make_shared<SharedFile> (file); });
     }
 
+    /** Queues the change and writes it at once, applied to what is on disk; while another
+        process holds the lock, the change waits as it is, and the tree shows it applied to the
+        latest value known. */
+    void changeProperty (const juce::Identifier& name, const PropertyChange& change)
+    {
+        const Locked locked (*this);
+        unsavedFor (name).changes.push_back (change);
+
+        if (! locked.mayWrite())
+        {
+            juce::ValueTree shown (state.getType());
+            shown.copyPropertiesFrom (state, nullptr);
+            shown.setProperty (name, change (state[name]), nullptr);
+            show (shown);
+        }
+
+        saveChanges();
+    }
+
     /** Excludes the other threads of this process, then, for a limited time, other processes. */
     struct Locked
     {
@@ -238,6 +271,31 @@ public:
     juce::ValueTree state;
 
 private:
+    /** A property this process changed and has not written yet. A plain change (set or removed)
+        replaces whatever the file holds; the changes made after it through changeProperty apply to
+        that value in order or, without one, to the value in the file when it is written. */
+    struct UnsavedProperty
+    {
+        juce::Identifier name;
+        bool replaced = false;
+        std::optional<juce::var> replacement; // empty: removed
+        std::vector<PropertyChange> changes;
+
+        // The value these changes started from, as last read; used while the file cannot be read.
+        std::optional<juce::var> known;
+
+        std::optional<juce::var> applyTo (std::optional<juce::var> value) const
+        {
+            if (replaced)
+                value = replacement;
+
+            for (const auto& change : changes)
+                value = change (value.value_or (juce::var()));
+
+            return value;
+        }
+    };
+
     //==============================================================================
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override
     {
@@ -248,7 +306,7 @@ private:
             if (isBeingApplied (property))
                 return;
 
-            changedProperties.addIfNotAlreadyThere (property);
+            hasBeenReplaced (property);
         }
         else
         {
@@ -282,7 +340,7 @@ private:
         const std::lock_guard<std::recursive_mutex> lock (mutex);
 
         for (int i = 0; i < state.getNumProperties(); ++i)
-            changedProperties.addIfNotAlreadyThere (state.getPropertyName (i));
+            hasBeenReplaced (state.getPropertyName (i));
 
         childrenChanged = true;
         saveChanges();
@@ -296,7 +354,7 @@ private:
 
         // A broken file is left alone here; the next change moves it aside.
         if (disk.tree.isValid())
-            applyFromDisk (disk.tree);
+            show (withChangesOnTop (disk.tree));
     }
 
     //==============================================================================
@@ -306,8 +364,8 @@ private:
         yes
     };
 
-    /** Writes what is on disk with this process's unsaved changes on top, then takes what other
-        processes wrote into the tree. */
+    /** Writes what is on disk with this process's unsaved changes on top, then shows what other
+        processes wrote in the tree. */
     void saveChanges (LastChance lastChance = LastChance::no)
     {
         if (applying.isValid())
@@ -332,30 +390,38 @@ private:
         if (disk.unreadable)
             keepUnreadableCopy (file);
 
-        const auto merged = disk.tree.isValid() ? withChangesOnTop (disk.tree) : state.createCopy();
+        const auto merged = withChangesOnTop (disk.tree);
 
         if (writeTree (file, merged))
         {
-            changedProperties.clear();
+            unsavedProperties.clear();
             childrenChanged = false;
         }
 
         retryPending = false;
 
         watcher.rememberCurrentState();
-
-        if (disk.tree.isValid())
-            applyFromDisk (merged);
+        show (merged);
     }
 
-    juce::ValueTree withChangesOnTop (juce::ValueTree disk) const
+    /** The tree read from disk with this process's unsaved changes on top; without a readable
+        file, the state with them on top of what was last known. */
+    juce::ValueTree withChangesOnTop (juce::ValueTree disk)
     {
-        for (const auto& property : changedProperties)
+        if (! disk.isValid())
         {
-            if (state.hasProperty (property))
-                disk.setProperty (property, state[property], nullptr);
-            else
-                disk.removeProperty (property, nullptr);
+            auto merged = state.createCopy();
+
+            for (const auto& unsaved : unsavedProperties)
+                setOrRemove (merged, unsaved.name, unsaved.applyTo (unsaved.known));
+
+            return merged;
+        }
+
+        for (auto& unsaved : unsavedProperties)
+        {
+            unsaved.known = valueIn (disk, unsaved.name);
+            setOrRemove (disk, unsaved.name, unsaved.applyTo (unsaved.known));
         }
 
         if (childrenChanged)
@@ -369,37 +435,49 @@ private:
         return disk;
     }
 
-    /** Copies the properties of the tree read from disk into the state, except those changed
-        here and not yet written. The state's children stay as they are. The state's other
-        listeners see ordinary property changes. */
-    void applyFromDisk (const juce::ValueTree& disk)
+    /** Copies the tree's properties into the state; its children stay as they are. The state's
+        other listeners see ordinary property changes. */
+    void show (const juce::ValueTree& tree)
     {
         {
-            const juce::ScopedValueSetter<juce::ValueTree> applyingDisk (applying, disk);
+            const juce::ScopedValueSetter<juce::ValueTree> applyingTree (applying, tree);
 
             for (int i = state.getNumProperties(); --i >= 0;)
-            {
-                const auto name = state.getPropertyName (i);
+                if (! tree.hasProperty (state.getPropertyName (i)))
+                    state.removeProperty (state.getPropertyName (i), nullptr);
 
-                if (! disk.hasProperty (name) && ! changedProperties.contains (name))
-                    state.removeProperty (name, nullptr);
-            }
-
-            for (int i = 0; i < disk.getNumProperties(); ++i)
-            {
-                const auto name = disk.getPropertyName (i);
-
-                if (! changedProperties.contains (name))
-                    state.setProperty (name, disk[name], nullptr);
-            }
+            for (int i = 0; i < tree.getNumProperties(); ++i)
+                state.setProperty (tree.getPropertyName (i), tree[tree.getPropertyName (i)], nullptr);
         }
 
         if (std::exchange (saveAfterApplying, false))
             saveChanges();
     }
 
-    /** True when the property now holds what is being applied from disk, i.e. the change is the
-        reload's own and not one that another listener made meanwhile. */
+    UnsavedProperty& unsavedFor (const juce::Identifier& name)
+    {
+        for (auto& unsaved : unsavedProperties)
+            if (unsaved.name == name)
+                return unsaved;
+
+        UnsavedProperty unsaved;
+        unsaved.name = name;
+        unsaved.known = valueIn (state, name);
+        return unsavedProperties.emplace_back (std::move (unsaved));
+    }
+
+    /** A plain change: the value the state holds now wins over the file's and over the changes
+        made before it. */
+    void hasBeenReplaced (const juce::Identifier& name)
+    {
+        auto& unsaved = unsavedFor (name);
+        unsaved.replaced = true;
+        unsaved.replacement = valueIn (state, name);
+        unsaved.changes.clear();
+    }
+
+    /** True when the property now holds what is being shown, i.e. the change is the showing's
+        own and not one that another listener made meanwhile. */
     bool isBeingApplied (const juce::Identifier& property) const
     {
         if (! applying.isValid())
@@ -449,7 +527,7 @@ private:
             saveChanges();
     }
 
-    juce::Array<juce::Identifier> changedProperties;
+    std::vector<UnsavedProperty> unsavedProperties;
     bool childrenChanged = false;
     juce::ValueTree applying;
     bool saveAfterApplying = false;
@@ -489,11 +567,9 @@ void GlobalSettings::removeProperty (const juce::Identifier& name)
     shared->state.removeProperty (name, nullptr);
 }
 
-void GlobalSettings::changeProperty (
-    const juce::Identifier& name, const std::function<juce::var (const juce::var& onDisk)>& change)
+void GlobalSettings::changeProperty (const juce::Identifier& name, const PropertyChange& change)
 {
-    const SharedFile::Locked locked (*shared);
-    shared->state.setProperty (name, change (readDisk (shared->file).tree[name]), nullptr);
+    shared->changeProperty (name, change);
 }
 
 juce::ValueTree GlobalSettings::getState()

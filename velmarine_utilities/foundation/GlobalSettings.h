@@ -13,8 +13,9 @@ namespace velmarine_utilities
 
     The lock is a file beside the settings file, ".<name>.lock", that only the user can reach.
     Nothing waits for it longer than two seconds: while another process holds it longer, the
-    settings are read as they are on disk, and a change stays in the tree and is written by a retry
-    once a second (at the latest, when the last object on the file closes).
+    settings are read as they are on disk, and a change waits, shown in the tree, for a retry once a
+    second to write it on top of what that process wrote (at the latest, when the last object on
+    the file closes).
 
     Create and destroy these objects on the message thread, which polls the file; changes may be
     made on any thread. */
@@ -35,11 +36,16 @@ public:
     /** Removes the property; the file is written when it existed. */
     void removeProperty (const juce::Identifier& name);
 
-    /** Sets the property to what `change` makes of the value the file holds now (void when the
-        file lacks it or cannot be read), all under the inter-process lock: a value that stands
-        for many records (a list) then keeps what another process wrote a moment before. */
-    void changeProperty (
-        const juce::Identifier& name, const std::function<juce::var (const juce::var& onDisk)>& change);
+    /** Makes a property's new value from its current one (void when absent). */
+    using PropertyChange = std::function<juce::var (const juce::var& current)>;
+
+    /** Sets the property to what `change` makes of the value the file holds when it is written
+        (or, when the file cannot be read, of the value last known), under the inter-process lock:
+        a value that stands for many records (a list) then keeps what another process wrote
+        meanwhile. While another process holds the lock, the change waits for a retry, after the
+        changes made before it; the tree meanwhile shows it applied to the latest value known.
+        So it may be called again later, also when the settings close: it must own what it uses. */
+    void changeProperty (const juce::Identifier& name, const PropertyChange& change);
 
     /** The settings tree itself (shared, not a copy): changes made through it are saved too.
         The tree is not guarded: code that uses it from several threads serialises its calls. */
