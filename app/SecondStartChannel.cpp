@@ -3,6 +3,7 @@
 #include "ApplicationInfo.h"
 
 #include <cmath>
+#include <deque>
 #include <iostream>
 #include <poll.h>
 #include <sys/socket.h>
@@ -181,7 +182,8 @@ juce::String describeError (const juce::String& what)
 } // namespace
 
 //==============================================================================
-/** The running instance's side: a thread that takes one frame per connection. */
+/** The running instance's side: a thread that reads the frames of the waiting connections as their
+    bytes come, each connection within its own deadline. */
 class SecondStartChannel::Listener : private juce::Thread
 {
 public:
@@ -221,47 +223,143 @@ private:
         std::function<void (const juce::String&)> onCommandLine;
     };
 
+    /** A connection whose frame has not arrived whole yet. */
+    struct Waiting
+    {
+        Descriptor connection;
+        double deadline;
+        juce::uint8 header[headerBytes] {};
+        size_t headerRead = 0;
+        std::string text {};
+        size_t textRead = 0;
+    };
+
+    enum class Progress
+    {
+        incomplete,
+        complete,
+        broken
+    };
+
     void run() override
     {
+        auto acceptPausedUntil = 0.0;
+
         while (! threadShouldExit())
         {
-            // The stop pipe ends the wait at once; the time-out only bounds it should that fail.
-            if (! waitFor (listening.get(), POLLIN, now() + 1000.0, stopRead.get()))
+            const auto accepting = now() >= acceptPausedUntil;
+
+            // The stop pipe ends the wait at once; the second only bounds it should that fail.
+            auto wakeAt = accepting ? now() + 1000.0 : acceptPausedUntil;
+            std::vector<pollfd> descriptors { { stopRead.get(), POLLIN, 0 },
+                { accepting ? listening.get() : -1, POLLIN, 0 } };
+
+            for (const auto& peer : waiting)
+            {
+                descriptors.push_back ({ peer.connection.get(), POLLIN, 0 });
+                wakeAt = juce::jmin (wakeAt, peer.deadline);
+            }
+
+            const auto timeout = (int) std::ceil (juce::jmax (0.0, wakeAt - now()));
+
+            if (poll (descriptors.data(), (nfds_t) descriptors.size(), timeout) < 0 && errno != EINTR)
                 continue;
 
-            Descriptor connection (accept4 (listening.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+            if (descriptors[0].revents != 0)
+                break;
 
-            if (connection.isValid() && peerIsThisUser (connection.get()))
-                receiveFrame (std::move (connection));
+            serveWaiting (descriptors);
+
+            if ((descriptors[1].revents & POLLIN) != 0 && ! acceptOne())
+                acceptPausedUntil = now() + acceptRetryMs;
         }
     }
 
-    /** A bad frame only costs its own connection. */
-    void receiveFrame (Descriptor connection)
+    /** Reads what has come on each waiting connection; hands over the frames that are whole and
+        drops the broken and the late ones. */
+    void serveWaiting (const std::vector<pollfd>& descriptors)
     {
-        const auto deadline = now() + frameTimeoutMs;
-        juce::uint8 header[headerBytes];
+        const auto time = now();
+        size_t index = 2;
 
-        if (! readExactly (connection.get(), header, sizeof (header), deadline, stopRead.get())
-            || juce::ByteOrder::littleEndianInt (header) != frameMagic)
-            return;
+        for (auto peer = waiting.begin(); peer != waiting.end(); ++index)
+        {
+            const auto progress = descriptors[index].revents != 0 ? readAvailable (*peer) : Progress::incomplete;
 
-        // Refused from its header, before anything is allocated for it.
-        const auto length = juce::ByteOrder::littleEndianInt (header + 4);
+            if (progress == Progress::complete)
+                passOn (std::move (*peer));
 
-        if (length > maximumLineBytes)
-            return;
+            if (progress != Progress::incomplete || peer->deadline <= time)
+                peer = waiting.erase (peer);
+            else
+                ++peer;
+        }
+    }
 
-        std::string text (length, '\0');
+    /** False when accepting failed in a way that a retry at once would not mend. */
+    bool acceptOne()
+    {
+        Descriptor connection (accept4 (listening.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
 
-        if (! readExactly (connection.get(), text.data(), length, deadline, stopRead.get()))
-            return;
+        if (! connection.isValid())
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED;
 
-        auto sender = std::make_shared<Descriptor> (std::move (connection));
+        if (peerIsThisUser (connection.get()))
+        {
+            if (waiting.size() >= maximumWaitingConnections)
+                waiting.pop_front();
+
+            waiting.push_back ({ std::move (connection), now() + frameTimeoutMs });
+        }
+
+        return true;
+    }
+
+    /** A bad frame only costs its own connection. */
+    static Progress readAvailable (Waiting& peer)
+    {
+        for (;;)
+        {
+            const auto inHeader = peer.headerRead < headerBytes;
+            auto* destination
+                = inHeader ? reinterpret_cast<char*> (peer.header) + peer.headerRead : peer.text.data() + peer.textRead;
+            const auto wanted = inHeader ? headerBytes - peer.headerRead : peer.text.size() - peer.textRead;
+            const auto count = recv (peer.connection.get(), destination, wanted, 0);
+
+            if (count < 0 && errno == EINTR)
+                continue;
+
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return Progress::incomplete;
+
+            if (count <= 0)
+                return Progress::broken;
+
+            (inHeader ? peer.headerRead : peer.textRead) += (size_t) count;
+
+            if (inHeader && peer.headerRead == headerBytes)
+            {
+                // Refused from its header, before anything is allocated for it.
+                const auto length = juce::ByteOrder::littleEndianInt (peer.header + 4);
+
+                if (juce::ByteOrder::littleEndianInt (peer.header) != frameMagic || length > maximumLineBytes)
+                    return Progress::broken;
+
+                peer.text.resize (length);
+            }
+
+            if (peer.headerRead == headerBytes && peer.textRead == peer.text.size())
+                return Progress::complete;
+        }
+    }
+
+    void passOn (Waiting peer)
+    {
+        auto sender = std::make_shared<Descriptor> (std::move (peer.connection));
 
         juce::MessageManager::callAsync (
             [target = std::weak_ptr<Delivery> (delivery), sender,
-                line = velmarine_utilities::textFromBytes (text.data(), text.size())]
+                line = velmarine_utilities::textFromBytes (peer.text.data(), peer.text.size())]
             {
                 const auto receiver = target.lock();
 
@@ -277,6 +375,7 @@ private:
 
     Descriptor folder, listening, stopRead, stopWrite;
     std::shared_ptr<Delivery> delivery;
+    std::deque<Waiting> waiting; // oldest first; the listening thread's own
 };
 
 //==============================================================================
@@ -319,7 +418,7 @@ SecondStartChannel::SecondStartChannel (
     // nobody listens on it.
     unlinkat (folderDescriptor.get(), socketName, 0);
 
-    Descriptor socket (::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    Descriptor socket (::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
     const auto address = socketAddressIn (folderDescriptor);
 
     if (! socket.isValid() || bind (socket.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0

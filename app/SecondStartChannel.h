@@ -9,10 +9,13 @@
     finds the lock held, connects, sends its line in one frame (a magic number, the length, the
     UTF-8 text) and waits for the running instance to acknowledge it, all within a deadline.
 
-    The running instance reads one frame per connection, each within a deadline: a frame that is
-    malformed, too long (told from its header, before anything is allocated) or cut short is
-    dropped with its connection, and listening goes on. A line is acknowledged once it has been
-    handed over on the message thread. */
+    The running instance reads the frames of up to maximumWaitingConnections connections side by
+    side, each within its own deadline, so that peers that stall cost only their own connections: a
+    frame that is malformed, too long (told from its header, before anything is allocated) or cut
+    short is dropped with its connection, and listening goes on. A line is acknowledged once it
+    has been handed over on the message thread.
+
+    Made, used and destroyed on the message thread; the listening runs on a thread of its own. */
 class SecondStartChannel
 {
 public:
@@ -55,6 +58,14 @@ public:
 
     /** How long the running instance waits for a frame to arrive whole after its connection. */
     static constexpr int frameTimeoutMs = 2000;
+
+    /** How many connections the running instance reads from at once; a newer one drops the
+        oldest. */
+    static constexpr size_t maximumWaitingConnections = 8;
+
+    /** How long the running instance waits before it accepts again after accepting failed (too
+        many open files, say), instead of trying again at once on a socket that stays readable. */
+    static constexpr int acceptRetryMs = 100;
 
     /** The frame's magic number, little-endian, before the length. */
     static constexpr juce::uint32 frameMagic = 0x564d434c;

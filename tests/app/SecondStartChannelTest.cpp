@@ -182,6 +182,68 @@ TEST_F (SecondStartChannelTest, ALaterStartWaitsForAnInstanceThatIsStillStarting
     EXPECT_EQ (sender.getExitCode(), 0u);
 }
 
+// Peers that connect and then stall (a later start suspended after it connected, a script that
+// opened the socket) each wait on their own deadline: a genuine later start meanwhile is taken at
+// once, and the stalled ones are closed without an answer.
+TEST_F (SecondStartChannelTest, StalledPeersDoNotHoldUpALaterStart)
+{
+    SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
+    ASSERT_TRUE (channel.isListening());
+
+    struct Case
+    {
+        const char* name;
+        int silent, headerOnly;
+    };
+
+    constexpr auto bound = (int) SecondStartChannel::maximumWaitingConnections;
+    const Case cases[] = {
+        { "as many silent as may wait", bound, 0 },
+        { "silent ones and ones that stop after their header", bound / 2, bound / 2 },
+        { "twice as many silent as may wait", 2 * bound, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        received.clear();
+        std::vector<std::unique_ptr<RawConnection>> stalled;
+
+        for (int i = 0; i < c.silent + c.headerOnly; ++i)
+        {
+            stalled.push_back (std::make_unique<RawConnection> (folder()));
+            ASSERT_TRUE (stalled.back()->isConnected());
+
+            if (i >= c.silent)
+                stalled.back()->send (frameHeader (SecondStartChannel::frameMagic, 20));
+        }
+
+        // Well within what serving the stalled ones in turn would take (a frame time-out each).
+        const auto good = sendFromAnotherProcess (folder(), "--productID=VMAlpha", 3000);
+        EXPECT_EQ (good.exitCode, 0) << good.output;
+        EXPECT_EQ (received, juce::StringArray { "--productID=VMAlpha" });
+
+        for (auto& peer : stalled)
+            EXPECT_EQ (peer->answerBeforeClosing(), "");
+    }
+}
+
+// A running instance that cannot accept (it has run out of descriptors) waits before it tries
+// again: the waiting connection keeps its socket readable, so trying at once would spin.
+TEST_F (SecondStartChannelTest, AnInstanceThatCannotAcceptTriesAgainAfterAPause)
+{
+    constexpr int windowMs = 1000;
+    velmarine_test::SpawnedProcess instance (
+        { VELMARINE_INSTANCE_OUT_OF_DESCRIPTORS, folder().getFullPathName(), juce::String (windowMs) }, true);
+
+    const auto output = instance.readToEnd (windowMs + 30000);
+    EXPECT_EQ (instance.waitForExit (10000), 0) << output;
+
+    const auto accepts = output.fromFirstOccurrenceOf ("accepts: ", false, false).getIntValue();
+    EXPECT_GE (accepts, 1) << output;
+    EXPECT_LE (accepts, 2 * (windowMs / SecondStartChannel::acceptRetryMs) + 2) << output;
+}
+
 TEST_F (SecondStartChannelTest, WithoutARunningInstanceTheLaterStartSaysSo)
 {
     {
