@@ -1,6 +1,8 @@
 #include "SecondStartChannel.h"
 
 #include "ApplicationInfo.h"
+#include "MainContentComponent.h"
+#include "OwnerPermissions.h"
 
 #include <cmath>
 #include <deque>
@@ -78,6 +80,25 @@ juce::Result openOwnerOnlyFolder (const juce::File& folder, Descriptor& opened)
 
     opened = std::move (descriptor);
     return juce::Result::ok();
+}
+
+/** Makes the folder and whichever of its parents are missing, each for the owner only. A parent
+    of the user's that is read-only (the settings folder restored from a backup, say) is made
+    writable first, as the start does with the settings folder anyway. */
+void makeFolderWithParents (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName().toStdString();
+    const auto parent = folder.getParentDirectory();
+
+    if (mkdir (path.c_str(), S_IRWXU) == 0 || parent == folder)
+        return;
+
+    if (errno == ENOENT)
+        makeFolderWithParents (parent);
+    else if (errno != EACCES || ! makeWritableByOwner (parent))
+        return;
+
+    mkdir (path.c_str(), S_IRWXU);
 }
 
 /** The socket's address through the open folder: no limit on the folder's path length, and no
@@ -496,17 +517,17 @@ juce::File SecondStartChannel::getDefaultFolder()
     const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
 
     if (juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory())
-        return juce::File (runtime).getChildFile ("velmarine-download-manager");
+        return juce::File (runtime).getChildFile (folderName);
 
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("velmarine-download-manager-" + juce::String ((juce::int64) geteuid()));
+    // Inside the user's home: a name in the shared temporary folder could be made first by another user.
+    return MainContentComponent::getSettingsFile().getSiblingFile (folderName);
 }
 
 juce::Result SecondStartChannel::prepareOwnerOnlyFolder (const juce::File& folder)
 {
-    const auto path = folder.getFullPathName().toStdString();
-    mkdir (path.c_str(), S_IRWXU);
+    makeFolderWithParents (folder);
 
+    const auto path = folder.getFullPathName().toStdString();
     struct stat info
     {
     };

@@ -20,8 +20,8 @@ class SecondStartChannel
 {
 public:
     /** Becomes the user's running instance when none runs: takes the lock in the folder (made
-        owner-only when missing) and listens there; each line that arrives is passed to
-        onCommandLine on the message thread. Otherwise anotherInstanceRuns() tells so. */
+        owner-only when missing, parents too) and listens there; each line that arrives is passed
+        to onCommandLine on the message thread. Otherwise anotherInstanceRuns() tells so. */
     SecondStartChannel (const juce::File& folder, std::function<void (const juce::String&)> onCommandLine);
     ~SecondStartChannel();
 
@@ -45,12 +45,12 @@ public:
     static int handOver (const juce::File& folder, const juce::String& commandLine, int timeoutMs);
 
     /** The folder the application uses: "velmarine-download-manager" in $XDG_RUNTIME_DIR, or,
-        when that is not set, "velmarine-download-manager-" and the user's number in the temporary
-        folder, so that users never meet there. */
+        when that is not set, in the user's application-data folder beside the settings file, where
+        no other user can make it first. */
     static juce::File getDefaultFolder();
 
-    /** Makes the folder (mode 0700) or checks that an existing one is a real folder of this user and
-        takes every permission from group and others. */
+    /** Makes the folder (mode 0700, missing parents too) or checks that an existing one is a real
+        folder of this user and takes every permission from group and others. */
     static juce::Result prepareOwnerOnlyFolder (const juce::File& folder);
 
     /** Longer lines are refused. */
@@ -73,7 +73,8 @@ public:
     /** The byte the running instance answers with once it has taken the line. */
     static constexpr char acknowledgement = 0x06;
 
-    /** The names of the lock and the socket inside the folder. */
+    /** The names of the channel's folder, and of the lock and the socket inside it. */
+    static constexpr const char* folderName = "velmarine-download-manager";
     static constexpr const char* lockName = "instance.lock";
     static constexpr const char* socketName = "command-line";
 

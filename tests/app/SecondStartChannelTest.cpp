@@ -395,14 +395,14 @@ TEST_F (SecondStartChannelTest, ALineThatIsNotUTF8ArrivesWithItsBadBytesReplaced
 TEST (SecondStartChannelFolder, IsTheUsersOwnWithOrWithoutARuntimeFolder)
 {
     const velmarine_test::ScopedTemporaryFolder runtime;
-    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto perUser = temporary.getChildFile ("velmarine-download-manager-" + juce::String ((int) geteuid()));
+    const auto inHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                            .getChildFile (".config/Velmarine/velmarine-download-manager");
 
     const std::pair<juce::String, juce::File> cases[] = {
         { runtime.getFolder().getFullPathName(), runtime.getChildFile ("velmarine-download-manager") },
-        { "", perUser },
-        { "relative/run", perUser },
-        { runtime.getChildFile ("missing").getFullPathName(), perUser },
+        { "", inHome },
+        { "relative/run", inHome },
+        { runtime.getChildFile ("missing").getFullPathName(), inHome },
     };
 
     const auto* before = std::getenv ("XDG_RUNTIME_DIR");
@@ -424,7 +424,57 @@ TEST (SecondStartChannelFolder, IsTheUsersOwnWithOrWithoutARuntimeFolder)
         setenv ("XDG_RUNTIME_DIR", kept.c_str(), 1);
     else
         unsetenv ("XDG_RUNTIME_DIR");
+
+    // Made with its missing parents, for the owner only.
+    const auto deep = runtime.getChildFile ("home/.config/Velmarine/velmarine-download-manager");
+    ASSERT_TRUE (SecondStartChannel::prepareOwnerOnlyFolder (deep).wasOk());
+
+    for (auto folder = deep; folder != runtime.getFolder(); folder = folder.getParentDirectory())
+        EXPECT_EQ (modeOf (folder), 0700u) << folder.getFullPathName();
 }
+
+// The settings folder the user cannot write (restored from a backup, say) is made writable for
+// the channel's folder inside it, as the start makes it writable anyway. Root may write anyway, so
+// the check runs as "nobody", in a run of its own.
+TEST (SecondStartChannelFolder, IsMadeInAReadOnlySettingsFolder)
+{
+    if (velmarine_test::OtherUser::canSwitch())
+    {
+        velmarine_test::OtherUser otherUser;
+        const auto [exitCode, output] = otherUser.runThisTest();
+        EXPECT_EQ (exitCode, 0) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
+    unsetenv ("XDG_RUNTIME_DIR");
+    const auto folder = SecondStartChannel::getDefaultFolder();
+    const auto settingsFolder = folder.getParentDirectory();
+    ASSERT_TRUE (settingsFolder.createDirectory());
+    ASSERT_EQ (chmod (settingsFolder.getFullPathName().toRawUTF8(), 0500), 0);
+
+    SecondStartChannel channel (folder, {});
+    EXPECT_TRUE (channel.isListening()) << channel.getProblem();
+    EXPECT_EQ (modeOf (settingsFolder), 0700u);
+    EXPECT_EQ (modeOf (folder), 0700u);
+}
+
+namespace
+{
+/** Runs the command as the other user and waits for it; its exit code. */
+int runAsOtherUser (const juce::StringArray& command)
+{
+    velmarine_test::SpawnedProcess process (velmarine_test::OtherUser::as (command));
+    return process.waitForExit (20000);
+}
+
+/** Removes what a killed start of the program left in the folder: the folder's removal would pass
+    over its socket. */
+void removeSocketIn (const juce::File& folder)
+{
+    unlink (folder.getChildFile (SecondStartChannel::socketName).getFullPathName().toRawUTF8());
+}
+} // namespace
 
 // Two users start the program on one machine, without runtime folders and with one temporary
 // folder: each user's starts find that user's instance, never the other's.
@@ -436,13 +486,16 @@ TEST (SecondStartChannelUsers, EachUserHasOneInstanceOfTheirOwn)
     velmarine_test::OtherUser otherUser;
     const auto sender = otherUser.program (juce::File (VELMARINE_SECOND_START_SENDER));
     const auto shared = otherUser.getSharedTemporaryFolder();
+    const juce::File homes[] = { shared.getChildFile ("this user"), shared.getChildFile ("the other user") };
+    ASSERT_TRUE (homes[0].createDirectory());
+    ASSERT_EQ (runAsOtherUser ({ "mkdir", homes[1].getFullPathName() }), 0);
 
-    auto start = [&] (bool asOtherUser, const juce::String& line)
+    auto start = [&] (int user, const juce::String& line)
     {
-        const juce::StringArray command { "env", "-u", "XDG_RUNTIME_DIR", "TMPDIR=" + shared.getFullPathName(), sender,
-            "start", "line:" + line, "10000" };
+        const juce::StringArray command { "env", "-u", "XDG_RUNTIME_DIR", "HOME=" + homes[user].getFullPathName(),
+            "TMPDIR=" + shared.getFullPathName(), sender, "start", "line:" + line, "10000" };
         return std::make_unique<velmarine_test::SpawnedProcess> (
-            asOtherUser ? velmarine_test::OtherUser::as (command) : command);
+            user == 1 ? velmarine_test::OtherUser::as (command) : command);
     };
 
     // This user's instance runs first; the other user's first start still becomes theirs.
@@ -450,7 +503,7 @@ TEST (SecondStartChannelUsers, EachUserHasOneInstanceOfTheirOwn)
 
     for (const int user : { 0, 1 })
     {
-        instances[user] = start (user == 1, "");
+        instances[user] = start (user, "");
         ASSERT_TRUE (instances[user]->waitForLine ("running", 20000)) << "user " << user;
     }
 
@@ -458,18 +511,75 @@ TEST (SecondStartChannelUsers, EachUserHasOneInstanceOfTheirOwn)
     {
         SCOPED_TRACE (user == 1 ? "the other user" : "this user");
         const auto line = "--productID=VMUser" + juce::String (user);
-        auto later = start (user == 1, line);
+        auto later = start (user, line);
         EXPECT_EQ (later->waitForExit (30000), 0) << "the later start did not hand over and end";
         EXPECT_TRUE (instances[user]->waitForLine ("received:" + line, 20000));
     }
 
-    for (const auto uid : { (int) geteuid(), (int) velmarine_test::OtherUser::uid })
+    for (const int user : { 0, 1 })
     {
+        instances[user]->kill();
+        const auto folder = homes[user].getChildFile (".config/Velmarine/velmarine-download-manager");
+        removeSocketIn (folder);
+
         struct stat info;
-        const auto folder = shared.getChildFile ("velmarine-download-manager-" + juce::String (uid));
         ASSERT_EQ (lstat (folder.getFullPathName().toRawUTF8(), &info), 0) << folder.getFullPathName();
-        EXPECT_EQ ((int) info.st_uid, uid);
+        EXPECT_EQ (info.st_uid, user == 0 ? geteuid() : velmarine_test::OtherUser::uid);
         EXPECT_EQ (info.st_mode & 07777, 0700u);
+    }
+}
+
+// Another user made the name that the channel's folder once had in the shared temporary folder
+// first: the user's starts do not go there, so the second start still hands its line to the
+// first, which keeps the only window.
+TEST (SecondStartOfTheApplication, AFolderAnotherUserMadeFirstChangesNothing)
+{
+    if (! velmarine_test::OtherUser::canSwitch())
+        GTEST_SKIP() << "making a folder as another user needs root";
+
+    for (const bool asLink : { false, true })
+    {
+        SCOPED_TRACE (asLink ? "a link to a folder open to all" : "a folder open to all");
+        velmarine_test::OtherUser otherUser;
+        const auto shared = otherUser.getSharedTemporaryFolder();
+        const auto theirs = shared.getChildFile ("theirs");
+        const auto oldName = shared.getChildFile ("velmarine-download-manager-" + juce::String ((int) geteuid()));
+
+        ASSERT_EQ (runAsOtherUser ({ "mkdir", "-m", "0777", (asLink ? theirs : oldName).getFullPathName() }), 0);
+
+        if (asLink)
+        {
+            ASSERT_EQ (runAsOtherUser ({ "ln", "-s", theirs.getFullPathName(), oldName.getFullPathName() }), 0);
+        }
+
+        const velmarine_test::ScopedTemporaryFolder home;
+        auto start = [&] (const juce::StringArray& arguments)
+        {
+            juce::StringArray command { "env", "-u", "XDG_RUNTIME_DIR", "HOME=" + home.getFolder().getFullPathName(),
+                "TMPDIR=" + shared.getFullPathName(), "VELMARINE_SERVICE_URL=http://127.0.0.1:9",
+                "VELMARINE_STARTUP_TRACE=1", VELMARINE_APPLICATION };
+            command.addArray (arguments);
+            return std::make_unique<velmarine_test::SpawnedProcess> (command, true);
+        };
+
+        auto first = start ({});
+        ASSERT_TRUE (first->waitForLine ("window painted", 60000)) << first->readToEnd (1000);
+
+        auto second = start ({ "--productID=VMAlpha" });
+        const auto exitCode = second->waitForExit (30000);
+        EXPECT_EQ (exitCode, 0) << "the second start did not hand its line over and end: " << second->readToEnd (1000);
+
+        juce::ChildProcess search;
+        ASSERT_TRUE (
+            search.start ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (first->getProcessID()) }));
+        const auto windows = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
+        EXPECT_EQ (windows.size(), 1) << windows.joinIntoString (" ");
+        EXPECT_TRUE (first->isRunning());
+
+        first->kill();
+        removeSocketIn (home.getChildFile (".config/Velmarine/velmarine-download-manager"));
+        EXPECT_EQ (theirs.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+        EXPECT_EQ (oldName.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
     }
 }
 
