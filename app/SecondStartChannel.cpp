@@ -119,9 +119,8 @@ bool peerIsThisUser (int socket)
     return getsockopt (socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == geteuid();
 }
 
-/** Waits until the socket is ready for the events, the deadline passes, or (when given) the stop
-    descriptor becomes readable. */
-bool waitFor (int socket, short events, double deadline, int stop = -1)
+/** Waits until the socket is ready for the events or the deadline passes. */
+bool waitFor (int socket, short events, double deadline)
 {
     for (;;)
     {
@@ -130,11 +129,11 @@ bool waitFor (int socket, short events, double deadline, int stop = -1)
         if (remaining <= 0)
             return false;
 
-        pollfd descriptors[] = { { socket, events, 0 }, { stop, POLLIN, 0 } };
-        const auto ready = poll (descriptors, 2, (int) std::ceil (remaining));
+        pollfd descriptor { socket, events, 0 };
+        const auto ready = poll (&descriptor, 1, (int) std::ceil (remaining));
 
         if (ready > 0)
-            return descriptors[1].revents == 0;
+            return true;
 
         if (ready < 0 && errno != EINTR)
             return false;
@@ -143,7 +142,7 @@ bool waitFor (int socket, short events, double deadline, int stop = -1)
 
 /** Reads exactly `size` bytes from a non-blocking socket before the deadline; false when the
     other end closes or fails first. */
-bool readExactly (int socket, void* destination, size_t size, double deadline, int stop = -1)
+bool readExactly (int socket, void* destination, size_t size, double deadline)
 {
     auto* bytes = static_cast<char*> (destination);
 
@@ -157,7 +156,7 @@ bool readExactly (int socket, void* destination, size_t size, double deadline, i
             size -= (size_t) count;
         }
         else if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
-            || ! waitFor (socket, POLLIN, deadline, stop))
+            || ! waitFor (socket, POLLIN, deadline))
         {
             return false;
         }
@@ -199,6 +198,52 @@ bool senderStillWaits (int socket)
 juce::String describeError (const juce::String& what)
 {
     return what + ": " + juce::String (std::strerror (errno));
+}
+
+/** How one try of a later start to hand its frame over ended. */
+struct Try
+{
+    // Unanswered: nobody listens, or the connection ended without an answer; the running instance
+    // may be starting or quitting. Refused: no later try can do better.
+    enum class Outcome
+    {
+        acknowledged,
+        unanswered,
+        refused
+    };
+
+    Outcome outcome;
+    juce::String reason;
+};
+
+Try tryToHandOver (const juce::File& folder, const juce::MemoryBlock& frame, double deadline, int timeoutMs)
+{
+    const auto socketPath = folder.getChildFile (SecondStartChannel::socketName).getFullPathName();
+    Descriptor folderDescriptor;
+
+    if (const auto folderCheck = openOwnerOnlyFolder (folder, folderDescriptor); folderCheck.failed())
+        return { Try::Outcome::unanswered,
+            folder.exists() ? folderCheck.getErrorMessage() : "no running instance listens at " + socketPath };
+
+    Descriptor connection (socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const auto address = socketAddressIn (folderDescriptor);
+
+    if (! connection.isValid()
+        || connect (connection.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
+        return { Try::Outcome::unanswered, "no running instance listens at " + socketPath };
+
+    if (! peerIsThisUser (connection.get()))
+        return { Try::Outcome::refused, socketPath + " belongs to another user" };
+
+    char answer = 0;
+
+    if (writeExactly (connection.get(), frame.getData(), frame.getSize(), deadline)
+        && readExactly (connection.get(), &answer, 1, deadline) && answer == SecondStartChannel::acknowledgement)
+        return { Try::Outcome::acknowledged, {} };
+
+    return { Try::Outcome::unanswered,
+        "the running instance did not acknowledge the command line within " + juce::String (timeoutMs / 1000.0, 1)
+            + " s" };
 }
 } // namespace
 
@@ -401,7 +446,9 @@ private:
 
 //==============================================================================
 SecondStartChannel::SecondStartChannel (
-    const juce::File& folder, std::function<void (const juce::String&)> onCommandLine)
+    const juce::File& folderToUse, std::function<void (const juce::String&)> callback)
+    : folder (folderToUse)
+    , onCommandLine (std::move (callback))
 {
     if (const auto prepared = prepareOwnerOnlyFolder (folder); prepared.failed())
     {
@@ -411,28 +458,38 @@ SecondStartChannel::SecondStartChannel (
 
     instanceLock = std::make_unique<velmarine_utilities::OwnerOnlyFileLock> (folder.getChildFile (lockName));
 
+    if (! becomeTheInstance() && problem.isEmpty())
+        anotherRuns = true;
+}
+
+SecondStartChannel::~SecondStartChannel()
+{
+    listener = nullptr; // before the lock goes
+}
+
+bool SecondStartChannel::becomeTheInstance()
+{
     switch (instanceLock->lock (0))
     {
         case velmarine_utilities::OwnerOnlyFileLock::Outcome::locked:
             break;
 
         case velmarine_utilities::OwnerOnlyFileLock::Outcome::heldByAnother:
-            anotherRuns = true;
-            instanceLock = nullptr;
-            return;
+            return false;
 
         case velmarine_utilities::OwnerOnlyFileLock::Outcome::unavailable:
             problem = "the instance lock " + instanceLock->getFile().getFullPathName() + " cannot be used";
             instanceLock = nullptr;
-            return;
+            return false;
     }
 
+    anotherRuns = false;
     Descriptor folderDescriptor;
 
     if (const auto opened = openOwnerOnlyFolder (folder, folderDescriptor); opened.failed())
     {
         problem = opened.getErrorMessage();
-        return;
+        return true;
     }
 
     // A socket left behind by an instance that ended without tidying up: the lock says that
@@ -446,19 +503,15 @@ SecondStartChannel::SecondStartChannel (
         || fchmodat (folderDescriptor.get(), socketName, S_IRUSR | S_IWUSR, 0) != 0 || listen (socket.get(), 16) != 0)
     {
         problem = describeError ("cannot listen at " + folder.getChildFile (socketName).getFullPathName());
-        return;
+        return true;
     }
 
-    listener = std::make_unique<Listener> (std::move (folderDescriptor), std::move (socket), std::move (onCommandLine));
+    listener = std::make_unique<Listener> (std::move (folderDescriptor), std::move (socket), onCommandLine);
+    return true;
 }
 
-SecondStartChannel::~SecondStartChannel()
-{
-    listener = nullptr; // before the lock goes
-}
-
-juce::Result SecondStartChannel::sendToRunningInstance (
-    const juce::File& folder, const juce::String& commandLine, int timeoutMs)
+juce::Result SecondStartChannel::deliver (const juce::File& folder, const juce::String& commandLine, int timeoutMs,
+    const std::function<void()>& whileWaiting, const std::function<bool()>& takeOverFromNobody)
 {
     const auto text = commandLine.toStdString();
 
@@ -470,46 +523,67 @@ juce::Result SecondStartChannel::sendToRunningInstance (
     frame.writeInt ((int) text.size());
     frame.write (text.data(), text.size());
 
+    const auto bytes = frame.getMemoryBlock();
     const auto deadline = now() + juce::jmax (0, timeoutMs);
-    const auto socketPath = folder.getChildFile (socketName).getFullPathName();
 
-    // The running instance may still be starting: its socket appears a moment after its lock.
-    for (;;)
+    for (auto tries = 0;; ++tries)
     {
-        Descriptor folderDescriptor;
-        const auto folderCheck = openOwnerOnlyFolder (folder, folderDescriptor);
+        const auto attempt = tryToHandOver (folder, bytes, deadline, timeoutMs);
 
-        if (folderCheck.wasOk())
-        {
-            Descriptor connection (socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-            const auto address = socketAddressIn (folderDescriptor);
+        if (attempt.outcome == Try::Outcome::acknowledged)
+            return juce::Result::ok();
 
-            if (connection.isValid()
-                && connect (connection.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0)
-            {
-                if (! peerIsThisUser (connection.get()))
-                    return juce::Result::fail (socketPath + " belongs to another user");
+        // Nobody answered: the running instance may still be starting (its socket appears a moment
+        // after its lock), or it may have quit and left the lock free.
+        if (attempt.outcome == Try::Outcome::refused || now() >= deadline)
+            return juce::Result::fail (attempt.reason);
 
-                char answer = 0;
+        if (takeOverFromNobody != nullptr && takeOverFromNobody())
+            return juce::Result::ok();
 
-                if (! writeExactly (connection.get(), frame.getData(), frame.getDataSize(), deadline))
-                    return juce::Result::fail ("the running instance did not take the command line");
-
-                if (! readExactly (connection.get(), &answer, 1, deadline) || answer != acknowledgement)
-                    return juce::Result::fail ("the running instance did not acknowledge the command line within "
-                        + juce::String (timeoutMs / 1000.0, 1) + " s");
-
-                return juce::Result::ok();
-            }
-        }
-
-        if (now() >= deadline)
-            return folderCheck.failed() && folder.exists()
-                ? folderCheck
-                : juce::Result::fail ("no running instance listens at " + socketPath);
+        if (tries == 0 && whileWaiting != nullptr)
+            whileWaiting();
 
         juce::Thread::sleep (20);
     }
+}
+
+juce::Result SecondStartChannel::sendToRunningInstance (
+    const juce::File& folder, const juce::String& commandLine, int timeoutMs, const std::function<void()>& whileWaiting)
+{
+    return deliver (folder, commandLine, timeoutMs, whileWaiting, {});
+}
+
+namespace
+{
+int exitCodeFor (const juce::Result& sent)
+{
+    if (sent.wasOk())
+        return 0;
+
+    std::cerr << ApplicationInfo::name << " is already running, but this start's command line could not be "
+              << "handed to it: " << sent.getErrorMessage() << std::endl;
+    return 1;
+}
+} // namespace
+
+int SecondStartChannel::handOver (
+    const juce::File& folder, const juce::String& commandLine, int timeoutMs, const std::function<void()>& whileWaiting)
+{
+    return exitCodeFor (sendToRunningInstance (folder, commandLine, timeoutMs, whileWaiting));
+}
+
+std::optional<int> SecondStartChannel::handOverOrBecomeTheInstance (
+    const juce::String& commandLine, int timeoutMs, const std::function<void()>& whileWaiting)
+{
+    jassert (anotherRuns);
+    const auto sent = deliver (folder, commandLine, timeoutMs, whileWaiting,
+        [this] { return instanceLock != nullptr && becomeTheInstance(); });
+
+    if (! anotherRuns)
+        return {};
+
+    return exitCodeFor (sent);
 }
 
 juce::File SecondStartChannel::getDefaultFolder()
@@ -537,16 +611,4 @@ juce::Result SecondStartChannel::prepareOwnerOnlyFolder (const juce::File& folde
 
     Descriptor opened;
     return openOwnerOnlyFolder (folder, opened);
-}
-
-int SecondStartChannel::handOver (const juce::File& folder, const juce::String& commandLine, int timeoutMs)
-{
-    const auto sent = sendToRunningInstance (folder, commandLine, timeoutMs);
-
-    if (sent.wasOk())
-        return 0;
-
-    std::cerr << ApplicationInfo::name << " is already running, but this start's command line could not be "
-              << "handed to it: " << sent.getErrorMessage() << std::endl;
-    return 1;
 }

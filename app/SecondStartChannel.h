@@ -2,6 +2,8 @@
 
 #include <velmarine_utilities/velmarine_utilities.h>
 
+#include <optional>
+
 /** One instance of the program per user, and how a later start hands its command line to it.
 
     Everything lives in a folder that only the user can enter: the instance lock, held by the
@@ -34,15 +36,24 @@ public:
     /** Why this instance does not listen (for example, a folder that another user owns). */
     const juce::String& getProblem() const noexcept { return problem; }
 
+    /** A later start's whole hand-over, once anotherInstanceRuns(): sends the line as handOver
+        does. When nobody listens and the lock has become free meanwhile (the running instance
+        quit), takes the lock instead and becomes the running instance: then the result is empty,
+        and the start goes on with its own line. Otherwise the exit code for the start. */
+    std::optional<int> handOverOrBecomeTheInstance (
+        const juce::String& commandLine, int timeoutMs, const std::function<void()>& whileWaiting = {});
+
     /** From a later start: sends the line to the instance running in the folder and waits until
         it has acknowledged the line, for up to timeoutMs in all (that instance may still be
-        starting). Fails with the reason when nobody took the line in time. */
-    static juce::Result sendToRunningInstance (
-        const juce::File& folder, const juce::String& commandLine, int timeoutMs);
+        starting). whileWaiting is called once when the first try reaches nobody. Fails with the
+        reason when nobody took the line in time. */
+    static juce::Result sendToRunningInstance (const juce::File& folder, const juce::String& commandLine, int timeoutMs,
+        const std::function<void()>& whileWaiting = {});
 
-    /** A later start's whole hand-over: sends the line; when that fails, says why on the standard
-        error stream. The exit code for the start: 0 once the line was taken, 1 otherwise. */
-    static int handOver (const juce::File& folder, const juce::String& commandLine, int timeoutMs);
+    /** Sends the line; when that fails, says why on the standard error stream. The exit code for
+        the start: 0 once the line was taken, 1 otherwise. */
+    static int handOver (const juce::File& folder, const juce::String& commandLine, int timeoutMs,
+        const std::function<void()>& whileWaiting = {});
 
     /** The folder the application uses: "velmarine-download-manager" in $XDG_RUNTIME_DIR, or,
         when that is not set, in the user's application-data folder beside the settings file, where
@@ -81,6 +92,14 @@ public:
 private:
     class Listener;
 
+    /** Takes the lock when it is free and listens; false while another start holds it. */
+    bool becomeTheInstance();
+
+    static juce::Result deliver (const juce::File& folder, const juce::String& commandLine, int timeoutMs,
+        const std::function<void()>& whileWaiting, const std::function<bool()>& takeOverFromNobody);
+
+    const juce::File folder;
+    std::function<void (const juce::String&)> onCommandLine;
     std::unique_ptr<velmarine_utilities::OwnerOnlyFileLock> instanceLock;
     std::unique_ptr<Listener> listener;
     bool anotherRuns = false;

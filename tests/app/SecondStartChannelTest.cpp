@@ -169,17 +169,16 @@ TEST_F (SecondStartChannelTest, LinesFromLaterStartsArriveWholeAndInOrder)
 
 TEST_F (SecondStartChannelTest, ALaterStartWaitsForAnInstanceThatIsStillStarting)
 {
-    juce::ChildProcess sender;
-    ASSERT_TRUE (sender.start (juce::StringArray {
-        VELMARINE_SECOND_START_SENDER, folder().getFullPathName(), "line:--productID=VMAlpha", "20000" }));
+    velmarine_test::SpawnedProcess sender (
+        { VELMARINE_SECOND_START_SENDER, folder().getFullPathName(), "line:--productID=VMAlpha", "20000" });
 
-    velmarine_test::runMessageLoopFor (500);
+    // The instance starts only once the sender has found nobody listening.
+    ASSERT_TRUE (sender.waitForLine ("waiting", 20000)) << "the sender found an instance that was not there";
     SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
 
     ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return received.size() == 1; }, 20000));
     EXPECT_EQ (received[0], "--productID=VMAlpha");
-    EXPECT_TRUE (sender.waitForProcessToFinish (20000));
-    EXPECT_EQ (sender.getExitCode(), 0u);
+    EXPECT_EQ (sender.waitForExit (20000), 0);
 }
 
 // Peers that connect and then stall (a later start suspended after it connected, a script that
@@ -581,6 +580,41 @@ TEST (SecondStartOfTheApplication, AFolderAnotherUserMadeFirstChangesNothing)
         EXPECT_EQ (theirs.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
         EXPECT_EQ (oldName.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
     }
+}
+
+// A later start that finds the lock held while the running instance quits (a product link clicked
+// just as the window closes) becomes the running instance with its own line.
+TEST (SecondStartChannelQuitting, ALaterStartTakesOverFromAnInstanceThatQuit)
+{
+    const velmarine_test::ScopedTemporaryFolder runtime;
+    const auto folder = runtime.getChildFile ("velmarine-download-manager");
+    ASSERT_TRUE (SecondStartChannel::prepareOwnerOnlyFolder (folder).wasOk());
+
+    // The quitting instance: it still holds the lock and no longer listens.
+    auto quitting
+        = std::make_unique<velmarine_utilities::OwnerOnlyFileLock> (folder.getChildFile (SecondStartChannel::lockName));
+    ASSERT_EQ (quitting->lock (0), velmarine_utilities::OwnerOnlyFileLock::Outcome::locked);
+
+    auto start = [&] (const juce::String& line)
+    {
+        return std::make_unique<velmarine_test::SpawnedProcess> (
+            juce::StringArray { "env", "XDG_RUNTIME_DIR=" + runtime.getFolder().getFullPathName(),
+                VELMARINE_SECOND_START_SENDER, "start", "line:" + line, "20000" });
+    };
+
+    auto later = start ("--productID=VMAlpha");
+    ASSERT_TRUE (later->waitForLine ("waiting", 20000)) << "the later start did not find the lock held";
+    quitting = nullptr;
+
+    EXPECT_TRUE (later->waitForLine ("running", 20000)) << "the later start did not become the instance";
+    EXPECT_TRUE (later->waitForLine ("received:--productID=VMAlpha", 20000));
+
+    // Starts after it find it.
+    EXPECT_EQ (start ("--productID=VMBeta")->waitForExit (30000), 0);
+    EXPECT_TRUE (later->waitForLine ("received:--productID=VMBeta", 20000));
+
+    later->kill();
+    removeSocketIn (folder);
 }
 
 // The application itself as a later start: it ends without a window, with 0 once the running
