@@ -10,6 +10,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <iostream>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -50,15 +51,37 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    const auto peer = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address {};
     address.sun_family = AF_UNIX;
     folder.getChildFile (SecondStartChannel::socketName).getFullPathName().copyToUTF8 (address.sun_path, 100);
 
+    // The listening thread runs once it has turned away a frame that is none (the sanitizers'
+    // checks as a thread starts need descriptors of their own).
+    {
+        const auto probe = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const char notAFrame[8] {};
+        pollfd closed { probe, POLLIN, 0 };
+        char byte;
+
+        if (connect (probe, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0
+            || send (probe, notAFrame, sizeof (notAFrame), MSG_NOSIGNAL) != sizeof (notAFrame)
+            || poll (&closed, 1, 20000) != 1 || recv (probe, &byte, 1, 0) != 0)
+        {
+            std::cerr << "the channel did not turn a bad frame away" << std::endl;
+            return 1;
+        }
+
+        close (probe);
+    }
+
+    const auto peer = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    rlimit before {};
+    getrlimit (RLIMIT_NOFILE, &before);
+
     // The lowest free number becomes the limit: every number below it is taken.
     const auto lowestFree = fcntl (peer, F_DUPFD_CLOEXEC, 0);
     close (lowestFree);
-    const rlimit limit { (rlim_t) lowestFree, (rlim_t) lowestFree };
+    const rlimit limit { (rlim_t) lowestFree, before.rlim_max };
 
     if (peer < 0 || lowestFree < 0 || setrlimit (RLIMIT_NOFILE, &limit) != 0 || fcntl (peer, F_DUPFD_CLOEXEC, 0) >= 0)
     {
@@ -75,6 +98,8 @@ int main (int argc, char** argv)
     }
 
     juce::Thread::sleep (std::atoi (argv[2]));
+    counting = false;
+    setrlimit (RLIMIT_NOFILE, &before);
     std::cout << "accepts: " << acceptCalls.load() << std::endl;
     return 0;
 }
