@@ -32,16 +32,19 @@ bool DownloadManagerApplication::moreThanOneInstanceAllowed()
 
 void DownloadManagerApplication::initialise (const juce::String& commandLine)
 {
-    const auto folder = SecondStartChannel::getDefaultFolder();
     laterStarts = std::make_unique<SecondStartChannel> (
-        folder, [this] (const juce::String& line) { anotherInstanceStarted (line); });
+        SecondStartChannel::getDefaultFolder(), [this] (const juce::String& line) { anotherInstanceStarted (line); });
 
     if (laterStarts->anotherInstanceRuns())
     {
-        laterStarts = nullptr;
-        setApplicationReturnValue (SecondStartChannel::handOver (folder, commandLine, handOverTimeoutMs));
-        quit();
-        return;
+        // An instance that quit meanwhile leaves this start to run with its own line.
+        if (const auto exitCode = laterStarts->handOverOrBecomeTheInstance (commandLine, handOverTimeoutMs))
+        {
+            laterStarts = nullptr;
+            setApplicationReturnValue (*exitCode);
+            quit();
+            return;
+        }
     }
 
     if (! laterStarts->isListening())

@@ -23,7 +23,8 @@ public:
     bool moreThanOneInstanceAllowed() override;
     /** A start that finds another instance of the user's running sends that instance its command
         line and quits, with the exit code 1 and the reason on the standard error stream when the
-        line was not acknowledged. */
+        line was not acknowledged; when that instance quits before taking the line, this start
+        becomes the running instance instead. */
     void initialise (const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted (const juce::String& commandLine) override;

@@ -1,8 +1,11 @@
 #include "SecondStartChannel.h"
 
 #include "ApplicationInfo.h"
+#include "MainContentComponent.h"
+#include "OwnerPermissions.h"
 
 #include <cmath>
+#include <deque>
 #include <iostream>
 #include <poll.h>
 #include <sys/socket.h>
@@ -79,6 +82,25 @@ juce::Result openOwnerOnlyFolder (const juce::File& folder, Descriptor& opened)
     return juce::Result::ok();
 }
 
+/** Makes the folder and whichever of its parents are missing, each for the owner only. A parent
+    of the user's that is read-only (the settings folder restored from a backup, say) is made
+    writable first, as the start does with the settings folder anyway. */
+void makeFolderWithParents (const juce::File& folder)
+{
+    const auto path = folder.getFullPathName().toStdString();
+    const auto parent = folder.getParentDirectory();
+
+    if (mkdir (path.c_str(), S_IRWXU) == 0 || parent == folder)
+        return;
+
+    if (errno == ENOENT)
+        makeFolderWithParents (parent);
+    else if (errno != EACCES || ! makeWritableByOwner (parent))
+        return;
+
+    mkdir (path.c_str(), S_IRWXU);
+}
+
 /** The socket's address through the open folder: no limit on the folder's path length, and no
     way to swap the folder between its check and its use. */
 sockaddr_un socketAddressIn (const Descriptor& folder)
@@ -97,9 +119,8 @@ bool peerIsThisUser (int socket)
     return getsockopt (socket, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == geteuid();
 }
 
-/** Waits until the socket is ready for the events, the deadline passes, or (when given) the stop
-    descriptor becomes readable. */
-bool waitFor (int socket, short events, double deadline, int stop = -1)
+/** Waits until the socket is ready for the events or the deadline passes. */
+bool waitFor (int socket, short events, double deadline)
 {
     for (;;)
     {
@@ -108,11 +129,11 @@ bool waitFor (int socket, short events, double deadline, int stop = -1)
         if (remaining <= 0)
             return false;
 
-        pollfd descriptors[] = { { socket, events, 0 }, { stop, POLLIN, 0 } };
-        const auto ready = poll (descriptors, 2, (int) std::ceil (remaining));
+        pollfd descriptor { socket, events, 0 };
+        const auto ready = poll (&descriptor, 1, (int) std::ceil (remaining));
 
         if (ready > 0)
-            return descriptors[1].revents == 0;
+            return true;
 
         if (ready < 0 && errno != EINTR)
             return false;
@@ -121,7 +142,7 @@ bool waitFor (int socket, short events, double deadline, int stop = -1)
 
 /** Reads exactly `size` bytes from a non-blocking socket before the deadline; false when the
     other end closes or fails first. */
-bool readExactly (int socket, void* destination, size_t size, double deadline, int stop = -1)
+bool readExactly (int socket, void* destination, size_t size, double deadline)
 {
     auto* bytes = static_cast<char*> (destination);
 
@@ -135,7 +156,7 @@ bool readExactly (int socket, void* destination, size_t size, double deadline, i
             size -= (size_t) count;
         }
         else if (count == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
-            || ! waitFor (socket, POLLIN, deadline, stop))
+            || ! waitFor (socket, POLLIN, deadline))
         {
             return false;
         }
@@ -178,10 +199,57 @@ juce::String describeError (const juce::String& what)
 {
     return what + ": " + juce::String (std::strerror (errno));
 }
+
+/** How one try of a later start to hand its frame over ended. */
+struct Try
+{
+    // Unanswered: nobody listens, or the connection ended without an answer; the running instance
+    // may be starting or quitting. Refused: no later try can do better.
+    enum class Outcome
+    {
+        acknowledged,
+        unanswered,
+        refused
+    };
+
+    Outcome outcome;
+    juce::String reason;
+};
+
+Try tryToHandOver (const juce::File& folder, const juce::MemoryBlock& frame, double deadline, int timeoutMs)
+{
+    const auto socketPath = folder.getChildFile (SecondStartChannel::socketName).getFullPathName();
+    Descriptor folderDescriptor;
+
+    if (const auto folderCheck = openOwnerOnlyFolder (folder, folderDescriptor); folderCheck.failed())
+        return { Try::Outcome::unanswered,
+            folder.exists() ? folderCheck.getErrorMessage() : "no running instance listens at " + socketPath };
+
+    Descriptor connection (socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    const auto address = socketAddressIn (folderDescriptor);
+
+    if (! connection.isValid()
+        || connect (connection.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
+        return { Try::Outcome::unanswered, "no running instance listens at " + socketPath };
+
+    if (! peerIsThisUser (connection.get()))
+        return { Try::Outcome::refused, socketPath + " belongs to another user" };
+
+    char answer = 0;
+
+    if (writeExactly (connection.get(), frame.getData(), frame.getSize(), deadline)
+        && readExactly (connection.get(), &answer, 1, deadline) && answer == SecondStartChannel::acknowledgement)
+        return { Try::Outcome::acknowledged, {} };
+
+    return { Try::Outcome::unanswered,
+        "the running instance did not acknowledge the command line within " + juce::String (timeoutMs / 1000.0, 1)
+            + " s" };
+}
 } // namespace
 
 //==============================================================================
-/** The running instance's side: a thread that takes one frame per connection. */
+/** The running instance's side: a thread that reads the frames of the waiting connections as their
+    bytes come, each connection within its own deadline. */
 class SecondStartChannel::Listener : private juce::Thread
 {
 public:
@@ -221,47 +289,143 @@ private:
         std::function<void (const juce::String&)> onCommandLine;
     };
 
+    /** A connection whose frame has not arrived whole yet. */
+    struct Waiting
+    {
+        Descriptor connection;
+        double deadline;
+        juce::uint8 header[headerBytes] {};
+        size_t headerRead = 0;
+        std::string text {};
+        size_t textRead = 0;
+    };
+
+    enum class Progress
+    {
+        incomplete,
+        complete,
+        broken
+    };
+
     void run() override
     {
+        auto acceptPausedUntil = 0.0;
+
         while (! threadShouldExit())
         {
-            // The stop pipe ends the wait at once; the time-out only bounds it should that fail.
-            if (! waitFor (listening.get(), POLLIN, now() + 1000.0, stopRead.get()))
+            const auto accepting = now() >= acceptPausedUntil;
+
+            // The stop pipe ends the wait at once; the second only bounds it should that fail.
+            auto wakeAt = accepting ? now() + 1000.0 : acceptPausedUntil;
+            std::vector<pollfd> descriptors { { stopRead.get(), POLLIN, 0 },
+                { accepting ? listening.get() : -1, POLLIN, 0 } };
+
+            for (const auto& peer : waiting)
+            {
+                descriptors.push_back ({ peer.connection.get(), POLLIN, 0 });
+                wakeAt = juce::jmin (wakeAt, peer.deadline);
+            }
+
+            const auto timeout = (int) std::ceil (juce::jmax (0.0, wakeAt - now()));
+
+            if (poll (descriptors.data(), (nfds_t) descriptors.size(), timeout) < 0 && errno != EINTR)
                 continue;
 
-            Descriptor connection (accept4 (listening.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+            if (descriptors[0].revents != 0)
+                break;
 
-            if (connection.isValid() && peerIsThisUser (connection.get()))
-                receiveFrame (std::move (connection));
+            serveWaiting (descriptors);
+
+            if ((descriptors[1].revents & POLLIN) != 0 && ! acceptOne())
+                acceptPausedUntil = now() + acceptRetryMs;
         }
     }
 
-    /** A bad frame only costs its own connection. */
-    void receiveFrame (Descriptor connection)
+    /** Reads what has come on each waiting connection; hands over the frames that are whole and
+        drops the broken and the late ones. */
+    void serveWaiting (const std::vector<pollfd>& descriptors)
     {
-        const auto deadline = now() + frameTimeoutMs;
-        juce::uint8 header[headerBytes];
+        const auto time = now();
+        size_t index = 2;
 
-        if (! readExactly (connection.get(), header, sizeof (header), deadline, stopRead.get())
-            || juce::ByteOrder::littleEndianInt (header) != frameMagic)
-            return;
+        for (auto peer = waiting.begin(); peer != waiting.end(); ++index)
+        {
+            const auto progress = descriptors[index].revents != 0 ? readAvailable (*peer) : Progress::incomplete;
 
-        // Refused from its header, before anything is allocated for it.
-        const auto length = juce::ByteOrder::littleEndianInt (header + 4);
+            if (progress == Progress::complete)
+                passOn (std::move (*peer));
 
-        if (length > maximumLineBytes)
-            return;
+            if (progress != Progress::incomplete || peer->deadline <= time)
+                peer = waiting.erase (peer);
+            else
+                ++peer;
+        }
+    }
 
-        std::string text (length, '\0');
+    /** False when accepting failed in a way that a retry at once would not mend. */
+    bool acceptOne()
+    {
+        Descriptor connection (accept4 (listening.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
 
-        if (! readExactly (connection.get(), text.data(), length, deadline, stopRead.get()))
-            return;
+        if (! connection.isValid())
+            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED;
 
-        auto sender = std::make_shared<Descriptor> (std::move (connection));
+        if (peerIsThisUser (connection.get()))
+        {
+            if (waiting.size() >= maximumWaitingConnections)
+                waiting.pop_front();
+
+            waiting.push_back ({ std::move (connection), now() + frameTimeoutMs });
+        }
+
+        return true;
+    }
+
+    /** A bad frame only costs its own connection. */
+    static Progress readAvailable (Waiting& peer)
+    {
+        for (;;)
+        {
+            const auto inHeader = peer.headerRead < headerBytes;
+            auto* destination
+                = inHeader ? reinterpret_cast<char*> (peer.header) + peer.headerRead : peer.text.data() + peer.textRead;
+            const auto wanted = inHeader ? headerBytes - peer.headerRead : peer.text.size() - peer.textRead;
+            const auto count = recv (peer.connection.get(), destination, wanted, 0);
+
+            if (count < 0 && errno == EINTR)
+                continue;
+
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                return Progress::incomplete;
+
+            if (count <= 0)
+                return Progress::broken;
+
+            (inHeader ? peer.headerRead : peer.textRead) += (size_t) count;
+
+            if (inHeader && peer.headerRead == headerBytes)
+            {
+                // Refused from its header, before anything is allocated for it.
+                const auto length = juce::ByteOrder::littleEndianInt (peer.header + 4);
+
+                if (juce::ByteOrder::littleEndianInt (peer.header) != frameMagic || length > maximumLineBytes)
+                    return Progress::broken;
+
+                peer.text.resize (length);
+            }
+
+            if (peer.headerRead == headerBytes && peer.textRead == peer.text.size())
+                return Progress::complete;
+        }
+    }
+
+    void passOn (Waiting peer)
+    {
+        auto sender = std::make_shared<Descriptor> (std::move (peer.connection));
 
         juce::MessageManager::callAsync (
             [target = std::weak_ptr<Delivery> (delivery), sender,
-                line = velmarine_utilities::textFromBytes (text.data(), text.size())]
+                line = velmarine_utilities::textFromBytes (peer.text.data(), peer.text.size())]
             {
                 const auto receiver = target.lock();
 
@@ -277,11 +441,14 @@ private:
 
     Descriptor folder, listening, stopRead, stopWrite;
     std::shared_ptr<Delivery> delivery;
+    std::deque<Waiting> waiting; // oldest first; the listening thread's own
 };
 
 //==============================================================================
 SecondStartChannel::SecondStartChannel (
-    const juce::File& folder, std::function<void (const juce::String&)> onCommandLine)
+    const juce::File& folderToUse, std::function<void (const juce::String&)> callback)
+    : folder (folderToUse)
+    , onCommandLine (std::move (callback))
 {
     if (const auto prepared = prepareOwnerOnlyFolder (folder); prepared.failed())
     {
@@ -291,45 +458,8 @@ SecondStartChannel::SecondStartChannel (
 
     instanceLock = std::make_unique<velmarine_utilities::OwnerOnlyFileLock> (folder.getChildFile (lockName));
 
-    switch (instanceLock->lock (0))
-    {
-        case velmarine_utilities::OwnerOnlyFileLock::Outcome::locked:
-            break;
-
-        case velmarine_utilities::OwnerOnlyFileLock::Outcome::heldByAnother:
-            anotherRuns = true;
-            instanceLock = nullptr;
-            return;
-
-        case velmarine_utilities::OwnerOnlyFileLock::Outcome::unavailable:
-            problem = "the instance lock " + instanceLock->getFile().getFullPathName() + " cannot be used";
-            instanceLock = nullptr;
-            return;
-    }
-
-    Descriptor folderDescriptor;
-
-    if (const auto opened = openOwnerOnlyFolder (folder, folderDescriptor); opened.failed())
-    {
-        problem = opened.getErrorMessage();
-        return;
-    }
-
-    // A socket left behind by an instance that ended without tidying up: the lock says that
-    // nobody listens on it.
-    unlinkat (folderDescriptor.get(), socketName, 0);
-
-    Descriptor socket (::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    const auto address = socketAddressIn (folderDescriptor);
-
-    if (! socket.isValid() || bind (socket.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0
-        || fchmodat (folderDescriptor.get(), socketName, S_IRUSR | S_IWUSR, 0) != 0 || listen (socket.get(), 16) != 0)
-    {
-        problem = describeError ("cannot listen at " + folder.getChildFile (socketName).getFullPathName());
-        return;
-    }
-
-    listener = std::make_unique<Listener> (std::move (folderDescriptor), std::move (socket), std::move (onCommandLine));
+    if (! becomeTheInstance() && problem.isEmpty())
+        anotherRuns = true;
 }
 
 SecondStartChannel::~SecondStartChannel()
@@ -337,8 +467,51 @@ SecondStartChannel::~SecondStartChannel()
     listener = nullptr; // before the lock goes
 }
 
-juce::Result SecondStartChannel::sendToRunningInstance (
-    const juce::File& folder, const juce::String& commandLine, int timeoutMs)
+bool SecondStartChannel::becomeTheInstance()
+{
+    switch (instanceLock->lock (0))
+    {
+        case velmarine_utilities::OwnerOnlyFileLock::Outcome::locked:
+            break;
+
+        case velmarine_utilities::OwnerOnlyFileLock::Outcome::heldByAnother:
+            return false;
+
+        case velmarine_utilities::OwnerOnlyFileLock::Outcome::unavailable:
+            problem = "the instance lock " + instanceLock->getFile().getFullPathName() + " cannot be used";
+            instanceLock = nullptr;
+            return false;
+    }
+
+    anotherRuns = false;
+    Descriptor folderDescriptor;
+
+    if (const auto opened = openOwnerOnlyFolder (folder, folderDescriptor); opened.failed())
+    {
+        problem = opened.getErrorMessage();
+        return true;
+    }
+
+    // A socket left behind by an instance that ended without tidying up: the lock says that
+    // nobody listens on it.
+    unlinkat (folderDescriptor.get(), socketName, 0);
+
+    Descriptor socket (::socket (AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    const auto address = socketAddressIn (folderDescriptor);
+
+    if (! socket.isValid() || bind (socket.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0
+        || fchmodat (folderDescriptor.get(), socketName, S_IRUSR | S_IWUSR, 0) != 0 || listen (socket.get(), 16) != 0)
+    {
+        problem = describeError ("cannot listen at " + folder.getChildFile (socketName).getFullPathName());
+        return true;
+    }
+
+    listener = std::make_unique<Listener> (std::move (folderDescriptor), std::move (socket), onCommandLine);
+    return true;
+}
+
+juce::Result SecondStartChannel::deliver (const juce::File& folder, const juce::String& commandLine, int timeoutMs,
+    const std::function<void()>& whileWaiting, const std::function<bool()>& takeOverFromNobody)
 {
     const auto text = commandLine.toStdString();
 
@@ -350,46 +523,67 @@ juce::Result SecondStartChannel::sendToRunningInstance (
     frame.writeInt ((int) text.size());
     frame.write (text.data(), text.size());
 
+    const auto bytes = frame.getMemoryBlock();
     const auto deadline = now() + juce::jmax (0, timeoutMs);
-    const auto socketPath = folder.getChildFile (socketName).getFullPathName();
 
-    // The running instance may still be starting: its socket appears a moment after its lock.
-    for (;;)
+    for (auto tries = 0;; ++tries)
     {
-        Descriptor folderDescriptor;
-        const auto folderCheck = openOwnerOnlyFolder (folder, folderDescriptor);
+        const auto attempt = tryToHandOver (folder, bytes, deadline, timeoutMs);
 
-        if (folderCheck.wasOk())
-        {
-            Descriptor connection (socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-            const auto address = socketAddressIn (folderDescriptor);
+        if (attempt.outcome == Try::Outcome::acknowledged)
+            return juce::Result::ok();
 
-            if (connection.isValid()
-                && connect (connection.get(), reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0)
-            {
-                if (! peerIsThisUser (connection.get()))
-                    return juce::Result::fail (socketPath + " belongs to another user");
+        // Nobody answered: the running instance may still be starting (its socket appears a moment
+        // after its lock), or it may have quit and left the lock free.
+        if (attempt.outcome == Try::Outcome::refused || now() >= deadline)
+            return juce::Result::fail (attempt.reason);
 
-                char answer = 0;
+        if (takeOverFromNobody != nullptr && takeOverFromNobody())
+            return juce::Result::ok();
 
-                if (! writeExactly (connection.get(), frame.getData(), frame.getDataSize(), deadline))
-                    return juce::Result::fail ("the running instance did not take the command line");
-
-                if (! readExactly (connection.get(), &answer, 1, deadline) || answer != acknowledgement)
-                    return juce::Result::fail ("the running instance did not acknowledge the command line within "
-                        + juce::String (timeoutMs / 1000.0, 1) + " s");
-
-                return juce::Result::ok();
-            }
-        }
-
-        if (now() >= deadline)
-            return folderCheck.failed() && folder.exists()
-                ? folderCheck
-                : juce::Result::fail ("no running instance listens at " + socketPath);
+        if (tries == 0 && whileWaiting != nullptr)
+            whileWaiting();
 
         juce::Thread::sleep (20);
     }
+}
+
+juce::Result SecondStartChannel::sendToRunningInstance (
+    const juce::File& folder, const juce::String& commandLine, int timeoutMs, const std::function<void()>& whileWaiting)
+{
+    return deliver (folder, commandLine, timeoutMs, whileWaiting, {});
+}
+
+namespace
+{
+int exitCodeFor (const juce::Result& sent)
+{
+    if (sent.wasOk())
+        return 0;
+
+    std::cerr << ApplicationInfo::name << " is already running, but this start's command line could not be "
+              << "handed to it: " << sent.getErrorMessage() << std::endl;
+    return 1;
+}
+} // namespace
+
+int SecondStartChannel::handOver (
+    const juce::File& folder, const juce::String& commandLine, int timeoutMs, const std::function<void()>& whileWaiting)
+{
+    return exitCodeFor (sendToRunningInstance (folder, commandLine, timeoutMs, whileWaiting));
+}
+
+std::optional<int> SecondStartChannel::handOverOrBecomeTheInstance (
+    const juce::String& commandLine, int timeoutMs, const std::function<void()>& whileWaiting)
+{
+    jassert (anotherRuns);
+    const auto sent = deliver (folder, commandLine, timeoutMs, whileWaiting,
+        [this] { return instanceLock != nullptr && becomeTheInstance(); });
+
+    if (! anotherRuns)
+        return {};
+
+    return exitCodeFor (sent);
 }
 
 juce::File SecondStartChannel::getDefaultFolder()
@@ -397,17 +591,17 @@ juce::File SecondStartChannel::getDefaultFolder()
     const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
 
     if (juce::File::isAbsolutePath (runtime) && juce::File (runtime).isDirectory())
-        return juce::File (runtime).getChildFile ("velmarine-download-manager");
+        return juce::File (runtime).getChildFile (folderName);
 
-    return juce::File::getSpecialLocation (juce::File::tempDirectory)
-        .getChildFile ("velmarine-download-manager-" + juce::String ((juce::int64) geteuid()));
+    // Inside the user's home: a name in the shared temporary folder could be made first by another user.
+    return MainContentComponent::getSettingsFile().getSiblingFile (folderName);
 }
 
 juce::Result SecondStartChannel::prepareOwnerOnlyFolder (const juce::File& folder)
 {
-    const auto path = folder.getFullPathName().toStdString();
-    mkdir (path.c_str(), S_IRWXU);
+    makeFolderWithParents (folder);
 
+    const auto path = folder.getFullPathName().toStdString();
     struct stat info
     {
     };
@@ -417,16 +611,4 @@ juce::Result SecondStartChannel::prepareOwnerOnlyFolder (const juce::File& folde
 
     Descriptor opened;
     return openOwnerOnlyFolder (folder, opened);
-}
-
-int SecondStartChannel::handOver (const juce::File& folder, const juce::String& commandLine, int timeoutMs)
-{
-    const auto sent = sendToRunningInstance (folder, commandLine, timeoutMs);
-
-    if (sent.wasOk())
-        return 0;
-
-    std::cerr << ApplicationInfo::name << " is already running, but this start's command line could not be "
-              << "handed to it: " << sent.getErrorMessage() << std::endl;
-    return 1;
 }

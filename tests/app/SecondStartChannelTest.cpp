@@ -169,17 +169,78 @@ TEST_F (SecondStartChannelTest, LinesFromLaterStartsArriveWholeAndInOrder)
 
 TEST_F (SecondStartChannelTest, ALaterStartWaitsForAnInstanceThatIsStillStarting)
 {
-    juce::ChildProcess sender;
-    ASSERT_TRUE (sender.start (juce::StringArray {
-        VELMARINE_SECOND_START_SENDER, folder().getFullPathName(), "line:--productID=VMAlpha", "20000" }));
+    velmarine_test::SpawnedProcess sender (
+        { VELMARINE_SECOND_START_SENDER, folder().getFullPathName(), "line:--productID=VMAlpha", "20000" });
 
-    velmarine_test::runMessageLoopFor (500);
+    // The instance starts only once the sender has found nobody listening.
+    ASSERT_TRUE (sender.waitForLine ("waiting", 20000)) << "the sender found an instance that was not there";
     SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
 
     ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return received.size() == 1; }, 20000));
     EXPECT_EQ (received[0], "--productID=VMAlpha");
-    EXPECT_TRUE (sender.waitForProcessToFinish (20000));
-    EXPECT_EQ (sender.getExitCode(), 0u);
+    EXPECT_EQ (sender.waitForExit (20000), 0);
+}
+
+// Peers that connect and then stall (a later start suspended after it connected, a script that
+// opened the socket) each wait on their own deadline: a genuine later start meanwhile is taken at
+// once, and the stalled ones are closed without an answer.
+TEST_F (SecondStartChannelTest, StalledPeersDoNotHoldUpALaterStart)
+{
+    SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
+    ASSERT_TRUE (channel.isListening());
+
+    struct Case
+    {
+        const char* name;
+        int silent, headerOnly;
+    };
+
+    constexpr auto bound = (int) SecondStartChannel::maximumWaitingConnections;
+    const Case cases[] = {
+        { "as many silent as may wait", bound, 0 },
+        { "silent ones and ones that stop after their header", bound / 2, bound / 2 },
+        { "twice as many silent as may wait", 2 * bound, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        received.clear();
+        std::vector<std::unique_ptr<RawConnection>> stalled;
+
+        for (int i = 0; i < c.silent + c.headerOnly; ++i)
+        {
+            stalled.push_back (std::make_unique<RawConnection> (folder()));
+            ASSERT_TRUE (stalled.back()->isConnected());
+
+            if (i >= c.silent)
+                stalled.back()->send (frameHeader (SecondStartChannel::frameMagic, 20));
+        }
+
+        // Well within what serving the stalled ones in turn would take (a frame time-out each).
+        const auto good = sendFromAnotherProcess (folder(), "--productID=VMAlpha", 3000);
+        EXPECT_EQ (good.exitCode, 0) << good.output;
+        EXPECT_EQ (received, juce::StringArray { "--productID=VMAlpha" });
+
+        for (auto& peer : stalled)
+            EXPECT_EQ (peer->answerBeforeClosing(), "");
+    }
+}
+
+// A running instance that cannot accept (it has run out of descriptors) waits before it tries
+// again: the waiting connection keeps its socket readable, so trying at once would spin.
+TEST_F (SecondStartChannelTest, AnInstanceThatCannotAcceptTriesAgainAfterAPause)
+{
+    constexpr int windowMs = 1000;
+    velmarine_test::SpawnedProcess instance (
+        { VELMARINE_INSTANCE_OUT_OF_DESCRIPTORS, folder().getFullPathName(), juce::String (windowMs) }, true);
+
+    const auto output = instance.readToEnd (windowMs + 30000);
+    EXPECT_EQ (instance.waitForExit (10000), 0) << output;
+
+    const auto accepts = output.fromFirstOccurrenceOf ("accepts: ", false, false).getIntValue();
+    EXPECT_GE (accepts, 1) << output;
+    EXPECT_LE (accepts, 2 * (windowMs / SecondStartChannel::acceptRetryMs) + 2) << output;
 }
 
 TEST_F (SecondStartChannelTest, WithoutARunningInstanceTheLaterStartSaysSo)
@@ -333,14 +394,14 @@ TEST_F (SecondStartChannelTest, ALineThatIsNotUTF8ArrivesWithItsBadBytesReplaced
 TEST (SecondStartChannelFolder, IsTheUsersOwnWithOrWithoutARuntimeFolder)
 {
     const velmarine_test::ScopedTemporaryFolder runtime;
-    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
-    const auto perUser = temporary.getChildFile ("velmarine-download-manager-" + juce::String ((int) geteuid()));
+    const auto inHome = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                            .getChildFile (".config/Velmarine/velmarine-download-manager");
 
     const std::pair<juce::String, juce::File> cases[] = {
         { runtime.getFolder().getFullPathName(), runtime.getChildFile ("velmarine-download-manager") },
-        { "", perUser },
-        { "relative/run", perUser },
-        { runtime.getChildFile ("missing").getFullPathName(), perUser },
+        { "", inHome },
+        { "relative/run", inHome },
+        { runtime.getChildFile ("missing").getFullPathName(), inHome },
     };
 
     const auto* before = std::getenv ("XDG_RUNTIME_DIR");
@@ -362,7 +423,57 @@ TEST (SecondStartChannelFolder, IsTheUsersOwnWithOrWithoutARuntimeFolder)
         setenv ("XDG_RUNTIME_DIR", kept.c_str(), 1);
     else
         unsetenv ("XDG_RUNTIME_DIR");
+
+    // Made with its missing parents, for the owner only.
+    const auto deep = runtime.getChildFile ("home/.config/Velmarine/velmarine-download-manager");
+    ASSERT_TRUE (SecondStartChannel::prepareOwnerOnlyFolder (deep).wasOk());
+
+    for (auto folder = deep; folder != runtime.getFolder(); folder = folder.getParentDirectory())
+        EXPECT_EQ (modeOf (folder), 0700u) << folder.getFullPathName();
 }
+
+// The settings folder the user cannot write (restored from a backup, say) is made writable for
+// the channel's folder inside it, as the start makes it writable anyway. Root may write anyway, so
+// the check runs as "nobody", in a run of its own.
+TEST (SecondStartChannelFolder, IsMadeInAReadOnlySettingsFolder)
+{
+    if (velmarine_test::OtherUser::canSwitch())
+    {
+        velmarine_test::OtherUser otherUser;
+        const auto [exitCode, output] = otherUser.runThisTest();
+        EXPECT_EQ (exitCode, 0) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return;
+    }
+
+    unsetenv ("XDG_RUNTIME_DIR");
+    const auto folder = SecondStartChannel::getDefaultFolder();
+    const auto settingsFolder = folder.getParentDirectory();
+    ASSERT_TRUE (settingsFolder.createDirectory());
+    ASSERT_EQ (chmod (settingsFolder.getFullPathName().toRawUTF8(), 0500), 0);
+
+    SecondStartChannel channel (folder, {});
+    EXPECT_TRUE (channel.isListening()) << channel.getProblem();
+    EXPECT_EQ (modeOf (settingsFolder), 0700u);
+    EXPECT_EQ (modeOf (folder), 0700u);
+}
+
+namespace
+{
+/** Runs the command as the other user and waits for it; its exit code. */
+int runAsOtherUser (const juce::StringArray& command)
+{
+    velmarine_test::SpawnedProcess process (velmarine_test::OtherUser::as (command));
+    return process.waitForExit (20000);
+}
+
+/** Removes what a killed start of the program left in the folder: the folder's removal would pass
+    over its socket. */
+void removeSocketIn (const juce::File& folder)
+{
+    unlink (folder.getChildFile (SecondStartChannel::socketName).getFullPathName().toRawUTF8());
+}
+} // namespace
 
 // Two users start the program on one machine, without runtime folders and with one temporary
 // folder: each user's starts find that user's instance, never the other's.
@@ -374,13 +485,16 @@ TEST (SecondStartChannelUsers, EachUserHasOneInstanceOfTheirOwn)
     velmarine_test::OtherUser otherUser;
     const auto sender = otherUser.program (juce::File (VELMARINE_SECOND_START_SENDER));
     const auto shared = otherUser.getSharedTemporaryFolder();
+    const juce::File homes[] = { shared.getChildFile ("this user"), shared.getChildFile ("the other user") };
+    ASSERT_TRUE (homes[0].createDirectory());
+    ASSERT_EQ (runAsOtherUser ({ "mkdir", homes[1].getFullPathName() }), 0);
 
-    auto start = [&] (bool asOtherUser, const juce::String& line)
+    auto start = [&] (int user, const juce::String& line)
     {
-        const juce::StringArray command { "env", "-u", "XDG_RUNTIME_DIR", "TMPDIR=" + shared.getFullPathName(), sender,
-            "start", "line:" + line, "10000" };
+        const juce::StringArray command { "env", "-u", "XDG_RUNTIME_DIR", "HOME=" + homes[user].getFullPathName(),
+            "TMPDIR=" + shared.getFullPathName(), sender, "start", "line:" + line, "10000" };
         return std::make_unique<velmarine_test::SpawnedProcess> (
-            asOtherUser ? velmarine_test::OtherUser::as (command) : command);
+            user == 1 ? velmarine_test::OtherUser::as (command) : command);
     };
 
     // This user's instance runs first; the other user's first start still becomes theirs.
@@ -388,7 +502,7 @@ TEST (SecondStartChannelUsers, EachUserHasOneInstanceOfTheirOwn)
 
     for (const int user : { 0, 1 })
     {
-        instances[user] = start (user == 1, "");
+        instances[user] = start (user, "");
         ASSERT_TRUE (instances[user]->waitForLine ("running", 20000)) << "user " << user;
     }
 
@@ -396,19 +510,111 @@ TEST (SecondStartChannelUsers, EachUserHasOneInstanceOfTheirOwn)
     {
         SCOPED_TRACE (user == 1 ? "the other user" : "this user");
         const auto line = "--productID=VMUser" + juce::String (user);
-        auto later = start (user == 1, line);
+        auto later = start (user, line);
         EXPECT_EQ (later->waitForExit (30000), 0) << "the later start did not hand over and end";
         EXPECT_TRUE (instances[user]->waitForLine ("received:" + line, 20000));
     }
 
-    for (const auto uid : { (int) geteuid(), (int) velmarine_test::OtherUser::uid })
+    for (const int user : { 0, 1 })
     {
+        instances[user]->kill();
+        const auto folder = homes[user].getChildFile (".config/Velmarine/velmarine-download-manager");
+        removeSocketIn (folder);
+
         struct stat info;
-        const auto folder = shared.getChildFile ("velmarine-download-manager-" + juce::String (uid));
         ASSERT_EQ (lstat (folder.getFullPathName().toRawUTF8(), &info), 0) << folder.getFullPathName();
-        EXPECT_EQ ((int) info.st_uid, uid);
+        EXPECT_EQ (info.st_uid, user == 0 ? geteuid() : velmarine_test::OtherUser::uid);
         EXPECT_EQ (info.st_mode & 07777, 0700u);
     }
+}
+
+// Another user made the name that the channel's folder once had in the shared temporary folder
+// first: the user's starts do not go there, so the second start still hands its line to the
+// first, which keeps the only window.
+TEST (SecondStartOfTheApplication, AFolderAnotherUserMadeFirstChangesNothing)
+{
+    if (! velmarine_test::OtherUser::canSwitch())
+        GTEST_SKIP() << "making a folder as another user needs root";
+
+    for (const bool asLink : { false, true })
+    {
+        SCOPED_TRACE (asLink ? "a link to a folder open to all" : "a folder open to all");
+        velmarine_test::OtherUser otherUser;
+        const auto shared = otherUser.getSharedTemporaryFolder();
+        const auto theirs = shared.getChildFile ("theirs");
+        const auto oldName = shared.getChildFile ("velmarine-download-manager-" + juce::String ((int) geteuid()));
+
+        ASSERT_EQ (runAsOtherUser ({ "mkdir", "-m", "0777", (asLink ? theirs : oldName).getFullPathName() }), 0);
+
+        if (asLink)
+        {
+            ASSERT_EQ (runAsOtherUser ({ "ln", "-s", theirs.getFullPathName(), oldName.getFullPathName() }), 0);
+        }
+
+        const velmarine_test::ScopedTemporaryFolder home;
+        auto start = [&] (const juce::StringArray& arguments)
+        {
+            juce::StringArray command { "env", "-u", "XDG_RUNTIME_DIR", "HOME=" + home.getFolder().getFullPathName(),
+                "TMPDIR=" + shared.getFullPathName(), "VELMARINE_SERVICE_URL=http://127.0.0.1:9",
+                "VELMARINE_STARTUP_TRACE=1", VELMARINE_APPLICATION };
+            command.addArray (arguments);
+            return std::make_unique<velmarine_test::SpawnedProcess> (command, true);
+        };
+
+        auto first = start ({});
+        ASSERT_TRUE (first->waitForLine ("window painted", 60000)) << first->readToEnd (1000);
+
+        auto second = start ({ "--productID=VMAlpha" });
+        const auto exitCode = second->waitForExit (30000);
+        EXPECT_EQ (exitCode, 0) << "the second start did not hand its line over and end: " << second->readToEnd (1000);
+
+        juce::ChildProcess search;
+        ASSERT_TRUE (
+            search.start ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (first->getProcessID()) }));
+        const auto windows = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
+        EXPECT_EQ (windows.size(), 1) << windows.joinIntoString (" ");
+        EXPECT_TRUE (first->isRunning());
+
+        first->kill();
+        removeSocketIn (home.getChildFile (".config/Velmarine/velmarine-download-manager"));
+        EXPECT_EQ (theirs.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+        EXPECT_EQ (oldName.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+    }
+}
+
+// A later start that finds the lock held while the running instance quits (a product link clicked
+// just as the window closes) becomes the running instance with its own line.
+TEST (SecondStartChannelQuitting, ALaterStartTakesOverFromAnInstanceThatQuit)
+{
+    const velmarine_test::ScopedTemporaryFolder runtime;
+    const auto folder = runtime.getChildFile ("velmarine-download-manager");
+    ASSERT_TRUE (SecondStartChannel::prepareOwnerOnlyFolder (folder).wasOk());
+
+    // The quitting instance: it still holds the lock and no longer listens.
+    auto quitting
+        = std::make_unique<velmarine_utilities::OwnerOnlyFileLock> (folder.getChildFile (SecondStartChannel::lockName));
+    ASSERT_EQ (quitting->lock (0), velmarine_utilities::OwnerOnlyFileLock::Outcome::locked);
+
+    auto start = [&] (const juce::String& line)
+    {
+        return std::make_unique<velmarine_test::SpawnedProcess> (
+            juce::StringArray { "env", "XDG_RUNTIME_DIR=" + runtime.getFolder().getFullPathName(),
+                VELMARINE_SECOND_START_SENDER, "start", "line:" + line, "20000" });
+    };
+
+    auto later = start ("--productID=VMAlpha");
+    ASSERT_TRUE (later->waitForLine ("waiting", 20000)) << "the later start did not find the lock held";
+    quitting = nullptr;
+
+    EXPECT_TRUE (later->waitForLine ("running", 20000)) << "the later start did not become the instance";
+    EXPECT_TRUE (later->waitForLine ("received:--productID=VMAlpha", 20000));
+
+    // Starts after it find it.
+    EXPECT_EQ (start ("--productID=VMBeta")->waitForExit (30000), 0);
+    EXPECT_TRUE (later->waitForLine ("received:--productID=VMBeta", 20000));
+
+    later->kill();
+    removeSocketIn (folder);
 }
 
 // The application itself as a later start: it ends without a window, with 0 once the running

@@ -6,9 +6,11 @@
 //
 //   velmarine_second_start_sender start line:<command line> <time-out ms>
 //     A whole start, in the application's folder for this user: when the user's instance runs, as
-//     the line above; otherwise it becomes that instance, prints "running" (or "running alone: "
-//     and the reason) and then "received:" and each line that arrives, until it is killed.
+//     the line above, unless that instance quits first; otherwise it becomes that instance, prints
+//     "running" (or "running alone: " and the reason), "received:" and its own line, and then
+//     "received:" and each line that arrives, until it is killed.
 //
+// Both print "waiting" on the standard output when their first try finds no instance listening.
 // The line comes after "line:", so that an empty one survives as an argument.
 #include "SecondStartChannel.h"
 
@@ -25,19 +27,22 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     const auto line = juce::String (juce::CharPointer_UTF8 (argv[2])).fromFirstOccurrenceOf ("line:", false, false);
     const auto timeoutMs = std::atoi (argv[3]);
+    const auto sayWaiting = [] { std::cout << "waiting" << std::endl; };
 
     if (juce::String (argv[1]) != "start")
-        return SecondStartChannel::handOver (juce::File (juce::CharPointer_UTF8 (argv[1])), line, timeoutMs);
+        return SecondStartChannel::handOver (
+            juce::File (juce::CharPointer_UTF8 (argv[1])), line, timeoutMs, sayWaiting);
 
-    const auto folder = SecondStartChannel::getDefaultFolder();
-    SecondStartChannel channel (
-        folder, [] (const juce::String& received) { std::cout << "received:" << received << std::endl; });
+    const auto receive = [] (const juce::String& received) { std::cout << "received:" << received << std::endl; };
+    SecondStartChannel channel (SecondStartChannel::getDefaultFolder(), receive);
 
     if (channel.anotherInstanceRuns())
-        return SecondStartChannel::handOver (folder, line, timeoutMs);
+        if (const auto exitCode = channel.handOverOrBecomeTheInstance (line, timeoutMs, sayWaiting))
+            return *exitCode;
 
     std::cout << (channel.isListening() ? juce::String ("running") : "running alone: " + channel.getProblem())
               << std::endl;
+    receive (line);
     juce::MessageManager::getInstance()->runDispatchLoop();
     return 0;
 }
