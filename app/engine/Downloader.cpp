@@ -77,5 +77,6 @@ void performDownload (juce::URL url, const juce::File& destination, std::shared_
     if (succeeded)
         task->progress = 1.0;
 
+    task->ended = true;
     onComplete (succeeded);
 }

@@ -62,7 +62,8 @@ bool isCutShort (juce::int64 receivedBytes, bool lengthDeclared, juce::int64 ann
 /** The body of a queued download, on the runner's thread: transfers the URL into a temporary file
     beside the destination, publishes progress through the handle, stops on cancel, when the runner
     is stopping or when the file would outgrow getLargestDownloadBytes, fails a file that isCutShort,
-    replaces the destination on success only and calls onComplete with the outcome. */
+    replaces the destination on success only, marks the handle ended and calls onComplete with the
+    outcome. */
 void performDownload (juce::URL url, const juce::File& destination,
     std::shared_ptr<velmarine_utilities::TaskHandle> task, std::function<void (bool)> onComplete,
     const TransferTimeouts& timeouts, juce::int64 announcedBytes = -1);
