@@ -6,6 +6,7 @@ namespace
 {
 constexpr double almostComplete = 0.999;
 constexpr juce::int64 downloadSizeMargin = 64 * 1024 * 1024;
+constexpr juce::int64 listingRoundingBytes = 1024;
 } // namespace
 
 std::shared_ptr<TaskHandle> Downloader::startDownload (const juce::String& name, juce::URL url,
@@ -23,7 +24,12 @@ std::shared_ptr<TaskHandle> Downloader::startDownload (const juce::String& name,
 
 bool isCutShort (juce::int64 receivedBytes, bool lengthDeclared, juce::int64 announcedBytes)
 {
-    return ! lengthDeclared && announcedBytes > 0 && receivedBytes < announcedBytes / 2;
+    if (lengthDeclared || announcedBytes <= 0)
+        return false;
+
+    // Listings round sizes to whole KiB, so the file may be up to that much smaller than listed.
+    const auto smallestSize = juce::jmax ((juce::int64) 0, announcedBytes - listingRoundingBytes);
+    return receivedBytes == 0 || receivedBytes < smallestSize / 2;
 }
 
 juce::int64 getLargestDownloadBytes (juce::int64 announcedBytes)

@@ -54,9 +54,9 @@ juce::int64 getLargestDownloadBytes (juce::int64 announcedBytes);
 
 /** True when a transfer that ended without error was still cut short, as far as can be told: without
     a declared length (or with one of 0) a connection that closes early looks like the end of the
-    file, so a file under half the size the product list gives (announcedBytes, -1 for none) is taken
-    as cut, an empty one included. With a declared length the transfer itself tells a cut from the
-    end. */
+    file, so an empty file, or one under half the size the product list gives (announcedBytes, -1
+    for none) less the 1 KiB the listing may have rounded up, is taken as cut. With a declared
+    length the transfer itself tells a cut from the end. */
 bool isCutShort (juce::int64 receivedBytes, bool lengthDeclared, juce::int64 announcedBytes);
 
 /** The body of a queued download, on the runner's thread: transfers the URL into a temporary file
