@@ -1,5 +1,7 @@
 #include "engine/Downloader.h"
 
+#include "engine/PartialFile.h"
+
 using velmarine_utilities::TaskHandle;
 
 namespace
@@ -50,34 +52,38 @@ void performDownload (juce::URL url, const juce::File& destination, std::shared_
     juce::int64 receivedBytes = 0;
     const auto largest = getLargestDownloadBytes (announcedBytes);
 
+    // Partial files of downloads that were killed with their process go before this one adds its own.
+    PartialFile::removeLeftovers (destination.getParentDirectory());
+
     {
-        juce::TemporaryFile temporary (destination);
+        PartialFile partial (destination);
 
-        const auto transferred = transferURLToFile (url, temporary.getFile(), timeouts,
-            [&task, largest, &lengthDeclared, &receivedBytes] (juce::int64 received, juce::int64 total)
-            {
-                receivedBytes = received;
-                lengthDeclared = lengthDeclared || total > 0;
+        const auto transferred = partial.isValid()
+            && transferURLToFile (url, partial.getFile(), timeouts,
+                [&task, largest, &lengthDeclared, &receivedBytes] (juce::int64 received, juce::int64 total)
+                {
+                    receivedBytes = received;
+                    lengthDeclared = lengthDeclared || total > 0;
 
-                if (task->cancelled || juce::Thread::currentThreadShouldExit())
-                    return false;
+                    if (task->cancelled || juce::Thread::currentThreadShouldExit())
+                        return false;
 
-                // A length announced beyond the bound fails at the first poll that knows it.
-                if (largest >= 0 && (received > largest || total > largest))
-                    return false;
+                    // A length announced beyond the bound fails at the first poll that knows it.
+                    if (largest >= 0 && (received > largest || total > largest))
+                        return false;
 
-                // A length of 0 says as little as no length at all: the amount is unknown once data
-                // flows without one. The download is complete (1) only once its file is in place.
-                if (total > 0)
-                    task->progress = juce::jmin ((double) received / (double) total, almostComplete);
-                else if (received > 0)
-                    task->progress = -1.0;
-                return true;
-            });
+                    // A length of 0 says as little as no length at all: the amount is unknown once data
+                    // flows without one. The download is complete (1) only once its file is in place.
+                    if (total > 0)
+                        task->progress = juce::jmin ((double) received / (double) total, almostComplete);
+                    else if (received > 0)
+                        task->progress = -1.0;
+                    return true;
+                });
 
         // Only a whole file replaces the destination: a failed one leaves an earlier copy as it was.
         succeeded = transferred && ! task->cancelled && ! isCutShort (receivedBytes, lengthDeclared, announcedBytes)
-            && temporary.overwriteTargetFileWithTemporary();
+            && partial.replaceDestination();
     }
 
     if (succeeded)

@@ -59,8 +59,9 @@ juce::int64 getLargestDownloadBytes (juce::int64 announcedBytes);
     length the transfer itself tells a cut from the end. */
 bool isCutShort (juce::int64 receivedBytes, bool lengthDeclared, juce::int64 announcedBytes);
 
-/** The body of a queued download, on the runner's thread: transfers the URL into a temporary file
-    beside the destination, publishes progress through the handle, stops on cancel, when the runner
+/** The body of a queued download, on the runner's thread: removes the partial files left in the
+    destination's folder by killed downloads, transfers the URL into a PartialFile beside the
+    destination, publishes progress through the handle, stops on cancel, when the runner
     is stopping or when the file would outgrow getLargestDownloadBytes, fails a file that isCutShort,
     replaces the destination on success only, marks the handle ended and calls onComplete with the
     outcome. */
