@@ -1,6 +1,7 @@
 #include "engine/PartialFile.h"
 
 #include <fcntl.h>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,10 +23,12 @@ bool pathNamesDescriptor (const juce::File& path, int descriptor)
         && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }
 
+// From the system's random source: the framework's shared generator is not for several threads,
+// and generators seeded at the same moment in two processes could give the same names.
 juce::String makeToken()
 {
-    return juce::String::toHexString ((juce::uint32) juce::Random::getSystemRandom().nextInt())
-        .paddedLeft ('0', tokenDigits);
+    std::random_device source;
+    return juce::String::toHexString ((juce::uint32) source()).paddedLeft ('0', tokenDigits);
 }
 } // namespace
 
@@ -35,7 +38,8 @@ PartialFile::PartialFile (const juce::File& destinationFile)
     for (int attempt = 0; attempt < attempts && descriptor < 0; ++attempt)
     {
         file = destination.getSiblingFile (destination.getFileName() + "." + makeToken() + mark);
-        descriptor = open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        descriptor
+            = open (file.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 
         if (descriptor < 0)
         {
@@ -90,16 +94,15 @@ bool PartialFile::isPartialFileName (const juce::String& name)
     const auto token = rest.getLastCharacters (tokenDigits);
     const auto dot = rest.length() - tokenDigits - 1;
 
-    return dot > 0 && rest[dot] == '.' && token.length() == tokenDigits
-        && token.containsOnly ("0123456789abcdef");
+    return dot > 0 && rest[dot] == '.' && token.length() == tokenDigits && token.containsOnly ("0123456789abcdef");
 }
 
 int PartialFile::removeLeftovers (const juce::File& folder)
 {
     int removed = 0;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (
-             folder, false, juce::String ("*") + mark, juce::File::findFilesAndDirectories))
+    for (const auto& entry :
+        juce::RangedDirectoryIterator (folder, false, juce::String ("*") + mark, juce::File::findFilesAndDirectories))
     {
         const auto candidate = entry.getFile();
 
