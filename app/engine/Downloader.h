@@ -54,15 +54,17 @@ juce::int64 getLargestDownloadBytes (juce::int64 announcedBytes);
 
 /** True when a transfer that ended without error was still cut short, as far as can be told: without
     a declared length (or with one of 0) a connection that closes early looks like the end of the
-    file, so a file under half the size the product list gives (announcedBytes, -1 for none) is taken
-    as cut, an empty one included. With a declared length the transfer itself tells a cut from the
-    end. */
+    file, so an empty file, or one under half the size the product list gives (announcedBytes, -1
+    for none) less the 1 KiB the listing may have rounded up, is taken as cut. With a declared
+    length the transfer itself tells a cut from the end. */
 bool isCutShort (juce::int64 receivedBytes, bool lengthDeclared, juce::int64 announcedBytes);
 
-/** The body of a queued download, on the runner's thread: transfers the URL into a temporary file
-    beside the destination, publishes progress through the handle, stops on cancel, when the runner
+/** The body of a queued download, on the runner's thread: removes the partial files left in the
+    destination's folder by killed downloads, transfers the URL into a PartialFile beside the
+    destination, publishes progress through the handle, stops on cancel, when the runner
     is stopping or when the file would outgrow getLargestDownloadBytes, fails a file that isCutShort,
-    replaces the destination on success only and calls onComplete with the outcome. */
+    replaces the destination on success only, marks the handle ended and calls onComplete with the
+    outcome. */
 void performDownload (juce::URL url, const juce::File& destination,
     std::shared_ptr<velmarine_utilities::TaskHandle> task, std::function<void (bool)> onComplete,
     const TransferTimeouts& timeouts, juce::int64 announcedBytes = -1);

@@ -34,6 +34,10 @@ juce::Result startProductDownload (Downloader& downloader, juce::ValueTree produ
     return juce::Result::ok();
 }
 
+constexpr const char* unwritableFolderText = "Velmarine is unable to download to XYYX, please choose a suitable "
+                                             "downloads location from the settings.";
+} // namespace
+
 juce::File getDownloadFolder (DownloadsState& state)
 {
     const juce::Value location (new velmarine_utilities::ValueSourceWithDefault (
@@ -47,10 +51,6 @@ juce::File getDownloadFolder (DownloadsState& state)
 
     return juce::File::getSpecialLocation (juce::File::tempDirectory);
 }
-
-constexpr const char* unwritableFolderText = "Velmarine is unable to download to XYYX, please choose a suitable "
-                                             "downloads location from the settings.";
-} // namespace
 
 juce::Result downloadProductWithID (Downloader& downloader, DownloadsState& state, const juce::String& productID)
 {

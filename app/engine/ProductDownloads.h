@@ -2,6 +2,10 @@
 
 #include "engine/Downloader.h"
 
+/** The folder downloads go into: the settings' download location, or the temporary folder when that
+    is not a folder. Message thread. */
+juce::File getDownloadFolder (velmarine_utilities::DownloadsState& state);
+
 /** Starts the download of the product with that identifier (see downloadProduct). */
 juce::Result downloadProductWithID (
     Downloader& downloader, velmarine_utilities::DownloadsState& state, const juce::String& productID);

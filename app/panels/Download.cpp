@@ -50,12 +50,23 @@ Download::Download (const juce::ValueTree& download)
     , timer (
           [this]
           {
-              if (task != nullptr)
-                  progress = task->progress;
+              if (! updateProgress())
+                  timer.stopTimer();
           })
 {
-    timer.timerCallback();
-    timer.startTimerHz (12);
+    if (updateProgress())
+        timer.startTimerHz (12);
+}
+
+bool Download::updateProgress()
+{
+    if (task == nullptr)
+        return false;
+
+    // Read before the progress: a task marks itself ended only after its last progress.
+    const auto running = ! task->ended && ! task->cancelled;
+    progress = task->progress;
+    return running;
 }
 
 Download::~Download()

@@ -3,8 +3,9 @@
 #include <velmarine_utilities/velmarine_utilities.h>
 
 /** One product download as the interface shows it: the product's DOWNLOAD child with its task
-    handle, a copy of the task's progress (refreshed at 12 Hz), and what the customer reads and can
-    do about it. Message thread only; the tree and the handle are shared, not owned. */
+    handle, a copy of the task's progress (refreshed at 12 Hz until the task has ended), and what
+    the customer reads and can do about it. Message thread only; the tree and the handle are shared,
+    not owned. */
 class Download
 {
 public:
@@ -44,6 +45,13 @@ public:
 
     /** The handle a DOWNLOAD child holds; empty when it holds none. */
     static std::shared_ptr<velmarine_utilities::TaskHandle> getTaskOf (const juce::ValueTree& download);
+
+    /** Copies the task's progress; false once there is nothing more to copy (no task, or it has
+        ended or been cancelled), so that those who follow it can stop. */
+    bool updateProgress();
+
+    /** True while the progress is copied at 12 Hz. */
+    bool isFollowingTask() const { return timer.isTimerRunning(); }
 
     /** The task's progress as last copied: -1 before the first copy, negative while the length is
         unknown, 1 once complete. */

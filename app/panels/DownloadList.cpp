@@ -29,6 +29,7 @@ DownloadList::DownloadList (velmarine_utilities::DownloadsState& stateToShow, Do
     cancelAllButton.onClick = [this] { cancelAll(); };
 
     downloader.taskList.addChangeListener (this);
+    state.products.addListener (this);
 
     addAndMakeVisible (list);
     addAndMakeVisible (emptyLabel);
@@ -38,6 +39,7 @@ DownloadList::DownloadList (velmarine_utilities::DownloadsState& stateToShow, Do
 
 DownloadList::~DownloadList()
 {
+    state.products.removeListener (this);
     downloader.taskList.removeChangeListener (this);
     list.setModel (nullptr);
 }
@@ -85,6 +87,16 @@ juce::Component* DownloadList::refreshComponentForRow (int rowNumber, bool, juce
 void DownloadList::changeListenerCallback (juce::ChangeBroadcaster*)
 {
     updateRows();
+}
+
+void DownloadList::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (! tree.hasType (IDs::DOWNLOAD) || (property != IDs::status && property != IDs::error))
+        return;
+
+    for (int rowNumber = 0; rowNumber < getNumRows(); ++rowNumber)
+        if (auto* row = getRow (rowNumber); row != nullptr && getDownloadOf (row->task) == tree)
+            row->update();
 }
 
 void DownloadList::updateRows()
@@ -167,7 +179,17 @@ DownloadList::DownloadRow::DownloadRow (DownloadList& ownerList, std::shared_ptr
     , cancelButton (getCrossIconPath(), rowButtonBorder)
     , openButton (getOpenFileIconPath(), rowButtonBorder)
     , revealButton (getRevealFileIconPath(), rowButtonBorder)
-    , timer ([this] { update(); })
+    , timer (
+          [this]
+          {
+              // Read before update's copy of the progress: a task marks itself ended only after
+              // its last progress.
+              const auto running = ! task->ended && ! task->cancelled;
+              update();
+
+              if (! running)
+                  timer.stopTimer();
+          })
 {
     nameLabel.setText (task->name, juce::dontSendNotification);
 
@@ -212,6 +234,7 @@ void DownloadList::DownloadRow::setTask (std::shared_ptr<TaskHandle> newTask)
 {
     task = std::move (newTask);
     nameLabel.setText (task->name, juce::dontSendNotification);
+    timer.startTimerHz (15);
 }
 
 void DownloadList::DownloadRow::update()

@@ -9,7 +9,10 @@
     task list: a new handle gets a row, which stays after the download succeeds or fails until it
     is cancelled. "Cancel All" cancels every download. Built and placed by the panel container;
     message thread only. The state and the downloader must outlive the list. */
-class DownloadList : public juce::Component, public juce::ListBoxModel, public juce::ChangeListener
+class DownloadList : public juce::Component,
+                     public juce::ListBoxModel,
+                     public juce::ChangeListener,
+                     private juce::ValueTree::Listener
 {
 public:
     DownloadList (velmarine_utilities::DownloadsState& state, Downloader& downloader);
@@ -30,6 +33,10 @@ public:
 
         /** Follows the row's download: its progress, bar colour and status text. */
         void update();
+
+        /** True while the row polls its task, which it does only until the task has ended; later
+            changes of the download reach it through the list. */
+        bool isFollowingTask() const { return timer.isTimerRunning(); }
 
         DownloadList& owner;
         std::shared_ptr<velmarine_utilities::TaskHandle> task;
@@ -79,6 +86,10 @@ public:
     juce::TextButton cancelAllButton;
 
 private:
+    /** A download's status or error changed (its product's completion, an installation): the row
+        showing it, which no longer polls once the transfer has ended, shows the change. */
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+
     /** Runs updateRows after the current message, when the list still exists: a row's button must
         not delete its own row under its click. */
     void updateRowsLater();

@@ -4,12 +4,23 @@
 
 using velmarine_utilities::ValueSourceWithDefault;
 
+namespace
+{
+// The VIEW tree with the stored hidden products in place, so that each panel is built once, with
+// them, rather than built and then rebuilt when they arrive.
+juce::ValueTree withStoredHiddenProducts (juce::ValueTree view, velmarine_utilities::DownloadsState& downloadsState)
+{
+    view.setProperty (IDs::hiddenProductIDs, downloadsState.settings->getProperty (IDs::hiddenProductIDs), nullptr);
+    return view;
+}
+} // namespace
+
 DownloadManagerContainer::DownloadManagerContainer (
     std::shared_ptr<DownloadStateAndDownloader> sharedState, const juce::ValueTree& view)
     : state (std::move (sharedState))
     , downloadsState (state->downloadsState)
     , downloader (state->downloader)
-    , viewState (view)
+    , viewState (withStoredHiddenProducts (view, downloadsState))
     , titleBar (downloadsState, viewState)
     , leftSidePanel (downloadsState, viewState)
     , productsList (viewState, downloadsState, downloader)
@@ -36,9 +47,6 @@ DownloadManagerContainer::DownloadManagerContainer (
         juce::Value (new ValueSourceWithDefault (viewState, IDs::settingsVisible, nullptr, false)));
     settingsVisibleCallback.onValueChanged (settingsVisibleCallback.value);
 
-    viewState.setProperty (
-        IDs::hiddenProductIDs, downloadsState.settings->getProperty (IDs::hiddenProductIDs), nullptr);
-
     // Watched before the callback is set, so that the settings are not written back at once.
     hiddenProductIDsCallback.value.referTo (viewState.getPropertyAsValue (IDs::hiddenProductIDs, nullptr, true));
 
@@ -46,8 +54,6 @@ DownloadManagerContainer::DownloadManagerContainer (
     // quit) would otherwise lose it.
     hiddenProductIDsCallback.onValueChanged = [this] (juce::Value& value)
     { downloadsState.settings->setProperty (IDs::hiddenProductIDs, value.getValue()); };
-
-    viewState.sendPropertyChangeMessage (IDs::productListType);
 }
 
 DownloadManagerContainer::~DownloadManagerContainer() = default;

@@ -16,14 +16,11 @@ DownloadProgressComponent::DownloadProgressComponent (const juce::ValueTree& dow
     , timer (
           [this]
           {
-              if (download.task != nullptr && download.task->progress >= 1.0)
-              {
-                  addAndMakeVisible (openButton);
-                  addAndMakeVisible (revealButton);
-              }
+              const auto running = download.updateProgress();
+              update();
 
-              progressBar.setColour (juce::ProgressBar::foregroundColourId, download.getProgressColour());
-              repaint();
+              if (! running)
+                  timer.stopTimer();
           })
 {
     cancelButton.onClick = [this] { download.cancel(); };
@@ -41,6 +38,18 @@ DownloadProgressComponent::DownloadProgressComponent (const juce::ValueTree& dow
 DownloadProgressComponent::~DownloadProgressComponent()
 {
     timer.stopTimer();
+}
+
+void DownloadProgressComponent::update()
+{
+    if (download.task != nullptr && download.task->progress >= 1.0)
+    {
+        addAndMakeVisible (openButton);
+        addAndMakeVisible (revealButton);
+    }
+
+    progressBar.setColour (juce::ProgressBar::foregroundColourId, download.getProgressColour());
+    repaint();
 }
 
 void DownloadProgressComponent::lookAndFeelChanged()

@@ -12,6 +12,14 @@ public:
     explicit DownloadProgressComponent (const juce::ValueTree& download);
     ~DownloadProgressComponent() override;
 
+    /** Shows the download as it stands now: the buttons, the bar's colour and the status text.
+        Runs twice a second while the task runs; the product row calls it when the download's
+        status changes afterwards. */
+    void update();
+
+    /** True while the strip polls its task, which it does only until the task has ended. */
+    bool isFollowingTask() const { return timer.isTimerRunning(); }
+
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -45,9 +45,30 @@ LeftSidePanel::LeftSidePanel (velmarine_utilities::DownloadsState& state, const 
             = [this, type] { viewState.setProperty (IDs::productListType, (int) type, nullptr); };
 
     applyColours();
+    downloadsState.products.addListener (this);
 }
 
-LeftSidePanel::~LeftSidePanel() = default;
+LeftSidePanel::~LeftSidePanel()
+{
+    downloadsState.products.removeListener (this);
+}
+
+void LeftSidePanel::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    namespace DownloadIDs = velmarine_utilities::DownloadIDs;
+
+    const auto endOfDownload = tree.hasType (IDs::DOWNLOAD) && (property == IDs::status || property == IDs::error);
+    const auto versionsRecorded = tree.hasType (IDs::PRODUCT)
+        && (property == DownloadIDs::downloadedVersion || property == DownloadIDs::ignoredVersion);
+
+    if (endOfDownload || versionsRecorded)
+        triggerAsyncUpdate();
+}
+
+void LeftSidePanel::handleAsyncUpdate()
+{
+    updateCounts();
+}
 
 void LeftSidePanel::updateButtons (int listType)
 {

@@ -6,10 +6,11 @@
     holds, the search box and the categories. It writes the VIEW tree's productListType and
     searchText (its categories pane writes disabledCategories); the product list follows them.
 
-    The counts are worked out at construction and whenever productListType is announced; they take
-    the hidden products into account but not the search or the categories. Message thread only;
-    the download state must outlive the panel. */
-class LeftSidePanel : public juce::Component
+    The counts are worked out at construction, whenever productListType is announced, and after a
+    product's download or installation ends (once for changes that come together); they take the
+    hidden products into account but not the search or the categories. Message thread only; the
+    download state must outlive the panel. */
+class LeftSidePanel : public juce::Component, private juce::ValueTree::Listener, private juce::AsyncUpdater
 {
 public:
     class SearchPane;
@@ -55,6 +56,11 @@ public:
 
 private:
     void applyColours();
+
+    /** An end of a download or installation (its status or error), or a product's recorded
+        versions, changes what the list types hold. */
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void handleAsyncUpdate() override;
 
     velmarine_utilities::DownloadsState& downloadsState;
     juce::ValueTree viewState;

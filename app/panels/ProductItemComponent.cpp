@@ -177,6 +177,11 @@ void Row::updateDownloadState()
         addAndMakeVisible (*progressComponent);
         resized();
     }
+    else
+    {
+        // The strip stops following its task once the transfer ends; later changes come from here.
+        progressComponent->update();
+    }
 
     const auto state = getActionButtonState (product);
     actionButton.setEnabled (state.enabled);

@@ -106,6 +106,7 @@ void ProductsList::refresh()
 {
     const auto openness = treeView.getOpennessState (true);
     rootItem.refreshItems();
+    ++rebuilds;
 
     const auto texts = getListTypeTexts (viewState.getProperty (IDs::productListType, 0));
 

@@ -23,6 +23,10 @@ public:
     /** Rebuilds the rows and the header for the VIEW tree as it is now, keeping the scroll place. */
     void refresh();
 
+    /** How many times the rows have been built, construction included: each is a pass over every
+        product. */
+    int getNumberOfRebuilds() const noexcept { return rebuilds; }
+
     /** True when the product belongs in the list the VIEW tree selects. */
     static bool shouldShowProduct (const juce::ValueTree& product, const juce::ValueTree& viewState);
 
@@ -98,6 +102,7 @@ private:
     juce::Label headerLabel;
     juce::TextButton headerButton { "Install All", "Install All" };
     RootItem rootItem;
+    int rebuilds = 0;
     juce::TreeView treeView;
     velmarine_utilities::ValueChangedCallback productListTypeCallback, disabledCategoriesCallback, searchTextCallback;
 

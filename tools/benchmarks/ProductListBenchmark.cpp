@@ -3,6 +3,7 @@
 // message thread as the application runs it (wall-clock and processor time). Measure with a
 // Release build.
 
+#include "panels/DownloadManagerContainer.h"
 #include "panels/LeftSidePanel.h"
 #include "panels/ProductsList.h"
 #include "state/DownloadStateAndDownloader.h"
@@ -226,6 +227,26 @@ void measureProductListView (const juce::File& folder)
         DownloadStateAndDownloader shared (DownloadsState (account.settingsFile, account.products));
         juce::ValueTree view (IDs::VIEW);
         view.setProperty (IDs::hiddenProductIDs, account.hiddenProductIDs, nullptr);
+
+        {
+            // The whole signed-in view, as a sign-in builds it: every panel, the product list's rows
+            // and their first layout.
+            const auto containerState = std::make_shared<DownloadStateAndDownloader> (
+                DownloadsState (account.settingsFile, account.products));
+            containerState->downloadsState.settings->setProperty (IDs::hiddenProductIDs, account.hiddenProductIDs);
+            juce::ValueTree containerView (IDs::VIEW);
+            std::unique_ptr<DownloadManagerContainer> container;
+
+            printRow ("build the panel container", count,
+                median (
+                    5, [&] { container.reset(); },
+                    [&]
+                    {
+                        container = std::make_unique<DownloadManagerContainer> (containerState, containerView);
+                        container->setSize (950, 640);
+                        runPostedMessages();
+                    }));
+        }
 
         ProductsList list (view, shared.downloadsState, shared.downloader);
         list.setSize (590, 640);

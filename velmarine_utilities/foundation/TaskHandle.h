@@ -19,5 +19,9 @@ struct TaskHandle
 
     /** Set by the user interface to ask the task to stop; never reset. */
     std::atomic<bool> cancelled { false };
+
+    /** Set by the task once it has ended, whatever the outcome, so that nothing keeps watching a
+        task that failed short of 1; never reset. */
+    std::atomic<bool> ended { false };
 };
 } // namespace velmarine_utilities

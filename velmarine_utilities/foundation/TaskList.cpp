@@ -40,7 +40,8 @@ void TaskList::timerCallback()
     const auto sizeBefore = tasks.size();
 
     tasks.erase (std::remove_if (tasks.begin(), tasks.end(),
-                     [] (const auto& task) { return task->cancelled.load() || task->progress.load() >= 1.0; }),
+                     [] (const auto& task)
+                     { return task->cancelled.load() || task->ended.load() || task->progress.load() >= 1.0; }),
         tasks.end());
 
     if (tasks.size() != sizeBefore)

@@ -2,9 +2,9 @@
 
 namespace velmarine_utilities
 {
-/** The handles of the tasks the user interface still shows. It drops finished and cancelled
-    handles by itself (checked every 100 ms) and tells its change listeners whenever its contents
-    change. Message thread only. */
+/** The handles of the tasks the user interface still shows. It drops finished, ended and
+    cancelled handles by itself (checked every 100 ms, only while it holds any) and tells its change
+    listeners whenever its contents change. Message thread only. */
 class TaskList : public juce::ChangeBroadcaster, public juce::Timer
 {
 public:

@@ -279,3 +279,56 @@ TEST_F (ProductDownloads, AFileWithoutALengthThatEndsFarShortOfItsListingFailsAn
         EXPECT_EQ (downloadFolder.getFolder().getNumberOfChildFiles (juce::File::findFiles), 1);
     }
 }
+
+// Listings give sizes in whole KiB, rounded up: a small file sent without a length arrives, while
+// an empty one or one well short of what its listing allows still fails with the reason shown.
+TEST_F (ProductDownloads, ASmallFileWithoutALengthArrivesWhileAnEmptyOrShortOneFails)
+{
+    struct Case
+    {
+        const char* name;
+        juce::int64 servedBytes;
+        int listedKiB;
+        bool arrives;
+    };
+
+    // 8 KiB listed may be a file of 7 KiB and a byte: half of that, rounded down, is 3584 bytes.
+    const Case cases[] = {
+        { "300 bytes listed as 1 KiB", 300, 1, true },
+        { "1 byte listed as 1 KiB", 1, 1, true },
+        { "1500 bytes listed as 2 KiB", 1500, 2, true },
+        { "empty, listed as 1 KiB", 0, 1, false },
+        { "10 bytes listed as 8 KiB", 10, 8, false },
+        { "a byte short of half of the smallest 8 KiB file", 3583, 8, false },
+        { "half of the smallest 8 KiB file", 3584, 8, true },
+    };
+
+    velmarine_services::Fault chunked;
+    chunked.length = velmarine_services::Fault::Length::chunked;
+    services.setFault (velmarine_services::Routes::files, chunked);
+    int number = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto fileName = "small-" + juce::String (++number) + ".pdf";
+        auto product = addProduct ("VMSmall" + juce::String (number), fileName, c.servedBytes);
+        product.setProperty (IDs::sizeKB, c.listedKiB, nullptr);
+        ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+        ASSERT_TRUE (waitForCompletion (product));
+
+        const auto download = getDownload (product);
+        const auto file = downloadFolder.getChildFile (fileName);
+
+        if (c.arrives)
+        {
+            EXPECT_FALSE (download.hasProperty (IDs::error));
+            EXPECT_EQ (file.getSize(), c.servedBytes);
+        }
+        else
+        {
+            EXPECT_EQ (download[IDs::error].toString(), DownloadErrors::downloadFailed);
+            EXPECT_FALSE (file.exists());
+        }
+    }
+}

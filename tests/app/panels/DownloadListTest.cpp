@@ -78,6 +78,40 @@ TEST_F (DownloadListTest, RowsStayAfterSuccessAndFailureAndShowTheirOutcome)
     EXPECT_EQ (list->getRow (1)->progressBar.findColour (juce::ProgressBar::foregroundColourId), AppColours::green);
 }
 
+// Once a download has ended, failed or finished, nothing keeps watching it: the task list holds
+// nothing of it and stops its timer, and neither its row nor a product row's strip polls it. A
+// later change of the download (an installation) still reaches the row.
+TEST_F (DownloadListTest, AFailedOrFinishedDownloadLeavesNothingRunning)
+{
+    const auto guide = startProductDownload ("VMGuide", "guide.pdf");
+    const auto missing = startProductDownload ("VMMissing", "missing.pdf", -1);
+    const DownloadProgressComponent guideStrip (getDownload (guide)), missingStrip (getDownload (missing));
+    ASSERT_TRUE (waitForRows (2));
+    ASSERT_TRUE (waitForCompletion (guide));
+    ASSERT_TRUE (waitForCompletion (missing));
+
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! shared->downloader.taskList.isTimerRunning(); }));
+    EXPECT_TRUE (shared->downloader.taskList.getTasks().empty());
+
+    const auto nothingPolls = [&]
+    {
+        return ! list->getRow (0)->isFollowingTask() && ! list->getRow (1)->isFollowingTask()
+            && ! guideStrip.isFollowingTask() && ! guideStrip.download.isFollowingTask()
+            && ! missingStrip.isFollowingTask() && ! missingStrip.download.isFollowingTask();
+    };
+
+    EXPECT_TRUE (runMessageLoopUntil (nothingPolls));
+    EXPECT_EQ (rowTexts(),
+        (juce::StringArray {
+            "VMGuide product: Installed", "VMMissing product: There was a problem downloading this product" }));
+    EXPECT_EQ (guideStrip.download.progress, 1.0);
+
+    auto guideDownload = getDownload (guide);
+    setDownloadStatus (guideDownload, DownloadStatus::installing);
+    EXPECT_EQ (rowTexts()[0], "VMGuide product: Installing...");
+    EXPECT_TRUE (nothingPolls());
+}
+
 TEST_F (DownloadListTest, QueuedDownloadsWaitAndCancelAllStopsEveryOne)
 {
     const auto first = startStalledDownload ("VMFirst");

@@ -100,6 +100,30 @@ TEST_F (DownloadManagerContainerTest, HiddenProductsComeFromTheSettingsAndEveryC
     EXPECT_EQ (freshView[IDs::hiddenProductIDs].toString(), "VMGamma");
 }
 
+// Building the container builds the product list once, with the stored hidden products already
+// in place in it and in the side panel's counts.
+TEST_F (DownloadManagerContainerTest, BuildsTheProductListOnceWithTheHiddenProductsInPlace)
+{
+    addProduct ("VMAlpha", "alpha.deb");
+    addProduct ("VMBeta", "beta.deb");
+    addProduct ("VMGamma", "gamma.deb");
+    shared->downloadsState.settings->setProperty (IDs::hiddenProductIDs, "VMBeta");
+
+    DownloadManagerContainer container (shared, viewState);
+    auto& list = *velmarine_test::findComponent<ProductsList> (container);
+    auto& side = *velmarine_test::findComponent<LeftSidePanel> (container);
+
+    EXPECT_EQ (list.getNumberOfRebuilds(), 1);
+    EXPECT_EQ (list.getTreeView().getRootItem()->getNumSubItems(), 2);
+    EXPECT_EQ ((int) side.getListTypeButton (0).getProperties()[IDs::count], 2);
+    EXPECT_EQ ((int) side.getListTypeButton (4).getProperties()[IDs::count], 1);
+
+    // The list still follows each change.
+    viewState.setProperty (IDs::productListType, 4, nullptr);
+    EXPECT_EQ (list.getNumberOfRebuilds(), 2);
+    EXPECT_EQ (list.getTreeView().getRootItem()->getNumSubItems(), 1);
+}
+
 TEST_F (DownloadManagerContainerTest, RecordsWhereTheProgramLives)
 {
     DownloadManagerContainer container (shared, viewState);

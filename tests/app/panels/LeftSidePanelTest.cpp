@@ -132,6 +132,31 @@ TEST_F (SidePanel, ListTypeButtonsFollowTheViewAndCountAgainOnEachAnnouncement)
     EXPECT_EQ (countsOf (*panel)[4], 0);
 }
 
+// Each installation that ends moves its product from "Not installed" to "Installed products" on
+// the buttons, without a click.
+TEST_F (SidePanel, CountsFollowEachInstallationInARowWithoutAClick)
+{
+    const juce::StringArray ids { "guideA", "guideB", "guideC", "guideD" };
+
+    for (const auto& id : ids)
+        addListedProduct ({ id, "Guide " + id, "1.0", {}, {}, {}, id + ".pdf" });
+
+    auto panel = makePanel();
+    EXPECT_EQ (countsOf (*panel), (std::array<int, 5> { 9, 5, 3, 4, 0 }));
+
+    for (int installed = 1; installed <= ids.size(); ++installed)
+    {
+        SCOPED_TRACE (installed);
+        const auto product = shared->downloadsState.products.getChildWithProperty (IDs::id, ids[installed - 1]);
+        ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
+        ASSERT_TRUE (waitForCompletion (product));
+
+        const std::array<int, 5> expected { 9, 5 - installed, 3, 4 + installed, 0 };
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return countsOf (*panel) == expected; }));
+        EXPECT_EQ (countsOf (*panel), expected);
+    }
+}
+
 TEST_F (SidePanel, TheSearchBoxWritesEveryChangeAndStartsWithTheSearchInForce)
 {
     view.setProperty (IDs::searchText, "alp", nullptr);
