@@ -479,6 +479,24 @@ TEST_F (AppRequestsTest, AnEndlessAnswerStopsAtTheLargestAnswer)
     EXPECT_TRUE (stream->isExhausted());
 }
 
+TEST_F (AppRequestsTest, AnAnswerOfTheLargestSizeIsWholeAndOneByteMoreIsRefused)
+{
+    const std::string document = R"(<TOKEN token="large"/>)";
+
+    for (const auto extra : { 0, 1 })
+    {
+        SCOPED_TRACE (extra);
+        const auto size = (size_t) AppRequests::maximumAnswerBytes + (size_t) extra;
+        answerEveryRequestWith (document + std::string (size - document.size(), ' '));
+
+        EXPECT_TRUE (isSame (AppRequests::createAuthToken ("a@b.c", "pw"), extra == 0, extra == 0 ? "large" : ""));
+
+        auto stream = AppRequests::getDownloadableProducts ("token");
+        ASSERT_NE (stream, nullptr);
+        EXPECT_EQ (stream->readEntireStreamAsString().length(), AppRequests::maximumAnswerBytes);
+    }
+}
+
 TEST_F (AppRequestsTest, InternetCheckStopsAtTheFirstProbeThatAnswers)
 {
     EXPECT_TRUE (AppRequests::isInternetAvailable());
