@@ -70,20 +70,29 @@ ReceivedAnswer fetchAnswer (const juce::URL& url)
     request.limits.stallMs = AppRequests::requestTimeoutMs;
     request.limits.totalMs = AppRequests::requestTimeoutMs;
 
-    juce::MemoryOutputStream body;
+    ReceivedAnswer answer;
 
-    // At the largest size the rest is refused: an answer of exactly that size is whole.
-    const auto write = [&body] (const void* data, size_t size)
     {
-        const auto room = (size_t) AppRequests::maximumAnswerBytes - body.getDataSize();
-        body.write (data, juce::jmin (size, room));
-        return size <= room;
-    };
+        // Straight into the answer's block, which the stream returned later takes over: a product
+        // list of megabytes is not copied on its way.
+        juce::MemoryOutputStream body (answer.body, false);
 
-    const auto outcome = WebTransfer::run (
-        request, write, [] (juce::int64, juce::int64) { return ! juce::Thread::currentThreadShouldExit(); });
+        // At the largest size the rest is refused: an answer of exactly that size is whole.
+        const auto write = [&body] (const void* data, size_t size)
+        {
+            const auto room = (size_t) AppRequests::maximumAnswerBytes - body.getDataSize();
+            body.write (data, juce::jmin (size, room));
+            return size <= room;
+        };
 
-    return { outcome.status != 0, outcome.complete, body.getMemoryBlock() };
+        const auto outcome = WebTransfer::run (
+            request, write, [] (juce::int64, juce::int64) { return ! juce::Thread::currentThreadShouldExit(); });
+
+        answer.arrived = outcome.status != 0;
+        answer.whole = outcome.complete;
+    }
+
+    return answer;
 }
 
 bool isStatusAnswer (const juce::String& requestName, const juce::String& token, const char* expectedStatus)
