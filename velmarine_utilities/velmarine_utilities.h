@@ -9,6 +9,7 @@
   minimumCppStandard: 17
 
   dependencies:       juce_gui_extra juce_audio_utils juce_dsp
+  linuxPackages:      libcurl
 
  END_JUCE_MODULE_DECLARATION
 *******************************************************************************/

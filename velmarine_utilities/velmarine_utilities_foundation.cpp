@@ -18,6 +18,7 @@
 #include "foundation/TaskRunner.cpp"
 #include "foundation/TaskList.cpp"
 #include "foundation/WorkerThreads.cpp"
+#include "foundation/WebTransfer.cpp"
 #include "foundation/ValueHelpers.cpp"
 #include "foundation/FileWatcher.cpp"
 #include "foundation/OwnerOnlyFileLock.cpp"

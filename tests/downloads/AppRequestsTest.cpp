@@ -59,6 +59,38 @@ FormFields credentialThen (FormFields fields)
 
     return ::testing::AssertionFailure() << "got { " << actual.success << ", \"" << actual.tokenOrError << "\" }";
 }
+
+// Runs one request on a thread that can be asked to exit.
+class RequestThread final : public juce::Thread
+{
+public:
+    explicit RequestThread (std::function<juce::String()> sendRequest)
+        : juce::Thread ("account request")
+        , send (std::move (sendRequest))
+    {
+    }
+
+    ~RequestThread() override { stopThread (AppRequests::requestTimeoutMs * 3); }
+
+    void run() override { result.set_value (send()); }
+
+    std::promise<juce::String> result;
+
+private:
+    std::function<juce::String()> send;
+};
+
+// The request as the framework's web stream sends it, with the options the account client used
+// before it had a transport of its own.
+void sendThroughTheFrameworksStream (const juce::URL& url)
+{
+    const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inPostData)
+                             .withConnectionTimeoutMs (AppRequests::requestTimeoutMs)
+                             .withExtraHeaders ("Authorization: Bearer " + AppRequests::getApplicationCredential());
+
+    if (auto stream = url.createInputStream (options))
+        stream->readEntireStreamAsString();
+}
 } // namespace
 
 TEST (AppRequests, CredentialIsTheOneAgreedWithTheService)
@@ -90,6 +122,133 @@ TEST_F (AppRequestsTest, SignInSendsTheFormInOrderWithTheCredential)
     EXPECT_NE (
         request.body.find ("&username=jo.o%27neil%2Btest%40example.com&pw=p%26%3D%25%2B%20w%20%20d"), std::string::npos)
         << request.body;
+}
+
+TEST_F (AppRequestsTest, RequestsGoOutAsTheFrameworksStreamSentThem)
+{
+    const juce::URL urls[] = {
+        AppRequests::getEndpointURL()
+            .withParameter ("request", "createAuthToken")
+            .withParameter ("username", juce::String::fromUTF8 ("j\xc3\xb6rg+1@example.com"))
+            .withParameter ("pw", "p&=%+ w ~*'()!?\n#"),
+        AppRequests::createRequestURL ("refreshAuthToken", "t0k&n=1 +/"),
+    };
+
+    // Compared as the service sees them: names of headers in any letter case.
+    const char* sameHeaders[] = { "Authorization", "Content-Type", "Content-Length", "User-Agent", "Accept" };
+
+    for (const auto& url : urls)
+    {
+        services.clearRequests();
+        AppRequests::readRequestAsString (url);
+        sendThroughTheFrameworksStream (url);
+
+        const auto requests = requestsTo (accountPath);
+        ASSERT_EQ (requests.size(), 2u);
+        const auto& ours = requests[0];
+        const auto& framework = requests[1];
+        SCOPED_TRACE (framework.body);
+
+        EXPECT_EQ (ours.method, framework.method);
+        EXPECT_EQ (ours.query, framework.query);
+        EXPECT_EQ (ours.body, framework.body);
+
+        for (const auto* header : sameHeaders)
+        {
+            EXPECT_EQ (ours.countHeader (header), 1) << header;
+            EXPECT_EQ (ours.getHeader (header), framework.getHeader (header)) << header;
+        }
+
+        EXPECT_EQ (ours.countHeader ("Expect"), 0);
+    }
+}
+
+TEST_F (AppRequestsTest, RedirectsAreFollowed)
+{
+    const auto sameHost = services.getBaseURL();
+    const auto otherHost = services.getOtherHostBaseURL();
+
+    // A POST answered 301, 302 or 303 goes on as a GET without the form (libcurl's rule, which the
+    // framework's stream followed); one answered 307 or 308 would send the form again, perhaps to
+    // another host, and fails instead.
+    struct Case
+    {
+        juce::String toBase;
+        int status;
+        size_t requests;
+        bool credentialHeaderAfter; // libcurl keeps the header to the host it was meant for
+    };
+
+    const Case cases[] = {
+        { sameHost, 301, 2, true },
+        { sameHost, 302, 2, true },
+        { otherHost, 303, 2, false },
+        { sameHost, 307, 1, true },
+        { otherHost, 308, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.toBase + " " + juce::String (c.status));
+        services.clearRequests();
+        auto fault = Fault::redirect (c.toBase.toStdString(), c.status);
+        fault.times = 1;
+        services.setFault (accountPath, fault);
+
+        EXPECT_TRUE (isSame (AppRequests::createAuthToken (account().email, account().password), false, ""));
+
+        const auto requests = requestsTo (accountPath);
+        ASSERT_EQ (requests.size(), c.requests);
+
+        if (c.requests > 1)
+        {
+            EXPECT_EQ (requests[1].getHeader ("Host"), c.toBase.fromFirstOccurrenceOf ("//", false, false));
+            EXPECT_EQ (requests[1].method, "GET");
+            EXPECT_EQ (requests[1].body, "");
+            EXPECT_EQ (requests[1].countHeader ("Authorization"), c.credentialHeaderAfter ? 1 : 0);
+        }
+    }
+
+    // A loop ends after five redirects, as a failure.
+    services.clearRequests();
+    services.setFault (accountPath, Fault::redirect ({}));
+    EXPECT_TRUE (isSame (AppRequests::createAuthToken (account().email, account().password), false, ""));
+    EXPECT_EQ (requestsTo (accountPath).size(), 6u);
+    services.clearFaults();
+}
+
+TEST_F (AppRequestsTest, ARequestEndsWhenItsThreadIsAskedToExit)
+{
+    velmarine_services::Fault silent;
+    silent.delayMs = 60000;
+    services.setFault (accountPath, silent);
+
+    const std::function<juce::String()> requests[] = {
+        [] { return AppRequests::refreshAuthToken ("token").tokenOrError + "|"; },
+        [] { return juce::String (AppRequests::getDownloadableProducts ("token") == nullptr ? "null" : "stream"); },
+    };
+
+    const juce::String expected[] = { "|", "null" };
+
+    for (size_t i = 0; i < std::size (requests); ++i)
+    {
+        services.clearRequests();
+        RequestThread thread (requests[i]);
+        auto result = thread.result.get_future();
+        ASSERT_TRUE (thread.startThread());
+        ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return ! requestsTo (accountPath).empty(); }));
+
+        thread.signalThreadShouldExit();
+
+        // The framework's stream went on waiting for the silent service up to the request's deadline.
+        const auto bound
+            = std::chrono::milliseconds (velmarine_test::scaledForThisBuild (AppRequests::requestTimeoutMs / 4));
+        ASSERT_EQ (result.wait_for (bound), std::future_status::ready)
+            << "the request ran on after its thread was asked to exit";
+        EXPECT_EQ (result.get(), expected[i]);
+    }
+
+    services.clearFaults();
 }
 
 TEST_F (AppRequestsTest, TokenRequestsSendTheirNameAndTheToken)
@@ -167,6 +326,12 @@ TEST_F (AppRequestsTest, ProductListArrivesAsAnOpenStream)
     auto failure = AppRequests::getDownloadableProducts (token);
     ASSERT_NE (failure, nullptr);
     EXPECT_EQ (failure->readEntireStreamAsString(), "ERROR=No products & no luck");
+
+    // The body of an error status is the answer all the same.
+    answerEveryRequestWith ("ERROR=Service unavailable", 503);
+    auto unavailable = AppRequests::getDownloadableProducts (token);
+    ASSERT_NE (unavailable, nullptr);
+    EXPECT_EQ (unavailable->readEntireStreamAsString(), "ERROR=Service unavailable");
 }
 
 TEST_F (AppRequestsTest, AnswersAreJudgedByTheirDocumentAlone)
@@ -312,6 +477,24 @@ TEST_F (AppRequestsTest, AnEndlessAnswerStopsAtTheLargestAnswer)
 
     EXPECT_EQ ((juce::int64) answer.getDataSize(), AppRequests::maximumAnswerBytes);
     EXPECT_TRUE (stream->isExhausted());
+}
+
+TEST_F (AppRequestsTest, AnAnswerOfTheLargestSizeIsWholeAndOneByteMoreIsRefused)
+{
+    const std::string document = R"(<TOKEN token="large"/>)";
+
+    for (const auto extra : { 0, 1 })
+    {
+        SCOPED_TRACE (extra);
+        const auto size = (size_t) AppRequests::maximumAnswerBytes + (size_t) extra;
+        answerEveryRequestWith (document + std::string (size - document.size(), ' '));
+
+        EXPECT_TRUE (isSame (AppRequests::createAuthToken ("a@b.c", "pw"), extra == 0, extra == 0 ? "large" : ""));
+
+        auto stream = AppRequests::getDownloadableProducts ("token");
+        ASSERT_NE (stream, nullptr);
+        EXPECT_EQ (stream->readEntireStreamAsString().length(), AppRequests::maximumAnswerBytes);
+    }
 }
 
 TEST_F (AppRequestsTest, InternetCheckStopsAtTheFirstProbeThatAnswers)

@@ -41,111 +41,58 @@ juce::String getStatus (const juce::XmlElement* answer)
     return answer->getStringAttribute (Answer::statusAttribute);
 }
 
-/** An answer on its way in. It ends, and counts as failed, when it grows beyond the largest answer
-    or when the request's time is up: a watchman thread then cancels the connection, so that a
-    read waiting on a silent or trickling server returns at once. Read on one thread. */
-class AnswerStream final : public juce::InputStream
+/** An answer as it arrived: whole, or cut short at the request's deadline, at maximumAnswerBytes
+    or by its thread being asked to exit. */
+struct ReceivedAnswer
 {
-public:
-    explicit AnswerStream (const juce::URL& url)
-        : web (url, true)
-    {
-        web.withExtraHeaders ("Authorization: " + getBearerText());
-        web.withConnectionTimeout (AppRequests::requestTimeoutMs);
-    }
-
-    ~AnswerStream() override
-    {
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            finished = true;
-        }
-
-        wakeUp.notify_all();
-        watchman.join();
-    }
-
-    bool connect() { return web.connect (nullptr) && ! hasFailed(); }
-
-    /** True when the answer broke off, took too long or was too long. */
-    bool hasFailed()
-    {
-        // Under the lock that the watchman holds while it cancels: the framework's stream does not
-        // guard its error state against a cancel from another thread.
-        const std::lock_guard<std::mutex> lock (mutex);
-        return timeIsUp || tooLong || web.isError();
-    }
-
-    juce::int64 getTotalLength() override { return web.getTotalLength(); }
-
-    bool isExhausted() override
-    {
-        const std::lock_guard<std::mutex> lock (mutex);
-        return timeIsUp || tooLong || web.isExhausted();
-    }
-
-    juce::int64 getPosition() override { return position; }
-    bool setPosition (juce::int64) override { return false; }
-
-    int read (void* destination, int maximumBytes) override
-    {
-        if (hasFailed())
-            return 0;
-
-        // At the largest size, one byte more is asked for: an answer of exactly that size is fine.
-        const auto allowed = AppRequests::maximumAnswerBytes - position;
-        const auto got
-            = web.read (destination, (int) juce::jlimit ((juce::int64) 1, (juce::int64) maximumBytes, allowed));
-
-        if (allowed > 0)
-        {
-            position += juce::jmax (0, got);
-        }
-        else if (got > 0)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            tooLong = true;
-        }
-
-        return hasFailed() ? 0 : got;
-    }
-
-private:
-    void watch()
-    {
-        std::unique_lock<std::mutex> lock (mutex);
-
-        if (! wakeUp.wait_for (
-                lock, std::chrono::milliseconds (AppRequests::requestTimeoutMs), [this] { return finished; }))
-        {
-            timeIsUp = true;
-            web.cancel();
-        }
-    }
-
-    juce::WebInputStream web;
-    juce::int64 position = 0;
-    std::mutex mutex;
-    std::condition_variable wakeUp;
-    bool finished = false, timeIsUp = false, tooLong = false; // guarded by mutex
-    std::thread watchman { [this] { watch(); } };
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AnswerStream)
+    bool arrived = false; // the service answered at all, whatever its status
+    bool whole = false;
+    juce::MemoryBlock body;
 };
 
-// Null when the request could not be sent. Only web addresses are asked: a file address would
-// otherwise be read as if it were the service's answer.
-std::unique_ptr<AnswerStream> openAnswer (const juce::URL& url)
+// Sent through our own transport: the framework's web stream sleeps 100 ms in every request.
+// The status is not examined; the body is judged by its content.
+ReceivedAnswer fetchAnswer (const juce::URL& url)
 {
+    // Only web addresses are asked: a file address would otherwise be read as the service's answer.
     if (url.isLocalFile())
         return {};
 
-    auto stream = std::make_unique<AnswerStream> (url);
+    WebTransfer::Request request;
+    request.address = url.toString (false);
+    // The parameters form-encoded in the order they were added, as the framework encodes them.
+    request.postBody = url.toString (true).fromFirstOccurrenceOf ("?", false, false).toStdString();
+    request.headers
+        = { "Authorization: " + getBearerText(), "Content-Type: application/x-www-form-urlencoded", "Expect:" };
+    request.userAgent = WebTransfer::getLibraryUserAgent();
+    request.writesBodyOfAnyStatus = true;
+    request.limits.connectMs = AppRequests::requestTimeoutMs;
+    request.limits.stallMs = AppRequests::requestTimeoutMs;
+    request.limits.totalMs = AppRequests::requestTimeoutMs;
 
-    if (! stream->connect())
-        return {};
+    ReceivedAnswer answer;
 
-    return stream;
+    {
+        // Straight into the answer's block, which the stream returned later takes over: a product
+        // list of megabytes is not copied on its way.
+        juce::MemoryOutputStream body (answer.body, false);
+
+        // At the largest size the rest is refused: an answer of exactly that size is whole.
+        const auto write = [&body] (const void* data, size_t size)
+        {
+            const auto room = (size_t) AppRequests::maximumAnswerBytes - body.getDataSize();
+            body.write (data, juce::jmin (size, room));
+            return size <= room;
+        };
+
+        const auto outcome = WebTransfer::run (
+            request, write, [] (juce::int64, juce::int64) { return ! juce::Thread::currentThreadShouldExit(); });
+
+        answer.arrived = outcome.status != 0;
+        answer.whole = outcome.complete;
+    }
+
+    return answer;
 }
 
 bool isStatusAnswer (const juce::String& requestName, const juce::String& token, const char* expectedStatus)
@@ -205,19 +152,18 @@ juce::URL AppRequests::createRequestURL (const juce::String& requestName, const 
 
 std::unique_ptr<juce::InputStream> AppRequests::openRequestStream (const juce::URL& url)
 {
-    return openAnswer (url);
+    auto answer = fetchAnswer (url);
+
+    if (! answer.arrived)
+        return {};
+
+    return std::make_unique<juce::MemoryInputStream> (std::move (answer.body));
 }
 
 juce::String AppRequests::readRequestAsString (const juce::URL& url)
 {
-    const auto stream = openAnswer (url);
-
-    if (stream == nullptr)
-        return {};
-
-    juce::MemoryOutputStream bytes;
-    bytes.writeFromInputStream (*stream, -1);
-    return stream->hasFailed() ? juce::String() : textFromBytes (bytes.getData(), bytes.getDataSize());
+    const auto answer = fetchAnswer (url);
+    return answer.whole ? textFromBytes (answer.body.getData(), answer.body.getSize()) : juce::String();
 }
 
 std::unique_ptr<juce::XmlElement> AppRequests::readRequestAsXml (const juce::URL& url)

@@ -38,13 +38,14 @@ juce::URL getEndpointURL();
 /** The endpoint with the request's name and the session token. */
 juce::URL createRequestURL (const juce::String& requestName, const juce::String& token);
 
-/** Sends the request as a form POST with the credential header; null on any failure. The stream
-    ends early when the request's time is up or the answer grows beyond maximumAnswerBytes, so
-    whoever reads it judges what it got by its content. */
+/** Sends the request as a form POST with the credential header and returns the answer, whatever
+    its HTTP status, once it has arrived; null when none arrived. The answer is cut short when the
+    request's time is up, when it grows beyond maximumAnswerBytes or when the calling thread is asked
+    to exit, so whoever reads it judges what it got by its content. */
 std::unique_ptr<juce::InputStream> openRequestStream (const juce::URL& url);
 
-/** The whole answer as text; empty when the request failed, took longer than requestTimeoutMs or
-    the answer was longer than maximumAnswerBytes. */
+/** The whole answer as text; empty when the request failed, took longer than requestTimeoutMs,
+    the answer was longer than maximumAnswerBytes or the calling thread was asked to exit. */
 juce::String readRequestAsString (const juce::URL& url);
 
 /** The answer parsed as XML; null when the request failed, the answer is not XML or it holds a
@@ -65,8 +66,8 @@ bool isAuthTokenValid (const juce::String& token);
 TokenResult refreshAuthToken (const juce::String& token);
 bool deleteAuthToken (const juce::String& token);
 
-/** The open, unread answer holding the account's product list, or null. Like every answer it
-    ends at the request's deadline or at maximumAnswerBytes, cut short. */
+/** The unread answer holding the account's product list, or null. Like every answer it ends at
+    the request's deadline or at maximumAnswerBytes, cut short. */
 std::unique_ptr<juce::InputStream> getDownloadableProducts (const juce::String& token);
 
 /** True when a stream to the URL opens. */

@@ -21,6 +21,7 @@
 #include "TaskRunner.h"
 #include "TaskList.h"
 #include "WorkerThreads.h"
+#include "WebTransfer.h"
 #include "ValueHelpers.h"
 #include "LambdaListeners.h"
 #include "FileWatcher.h"
