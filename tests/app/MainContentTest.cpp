@@ -372,14 +372,8 @@ TEST_F (MainContentTest, SettingsFromTheAccountMenuShowTheOverlay)
 // by the start. Root may write anyway, so the check runs as "nobody", in a run of its own.
 TEST_F (MainContentTest, StartUpMakesAReadOnlySettingsFolderAndFileWritable)
 {
-    if (OtherUser::canSwitch())
-    {
-        OtherUser otherUser;
-        const auto [exitCode, output] = otherUser.runThisTest();
-        EXPECT_EQ (exitCode, 0) << output;
-        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    if (OtherUser::ranThisTestAsTheOtherUser())
         return;
-    }
 
     const auto file = MainContentComponent::getSettingsFile();
     const auto folder = file.getParentDirectory();

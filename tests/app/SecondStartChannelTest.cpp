@@ -437,14 +437,8 @@ TEST (SecondStartChannelFolder, IsTheUsersOwnWithOrWithoutARuntimeFolder)
 // the check runs as "nobody", in a run of its own.
 TEST (SecondStartChannelFolder, IsMadeInAReadOnlySettingsFolder)
 {
-    if (velmarine_test::OtherUser::canSwitch())
-    {
-        velmarine_test::OtherUser otherUser;
-        const auto [exitCode, output] = otherUser.runThisTest();
-        EXPECT_EQ (exitCode, 0) << output;
-        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    if (velmarine_test::OtherUser::ranThisTestAsTheOtherUser())
         return;
-    }
 
     unsetenv ("XDG_RUNTIME_DIR");
     const auto folder = SecondStartChannel::getDefaultFolder();

@@ -85,6 +85,21 @@ public:
         return { (int) child.getExitCode(), output };
     }
 
+    /** For a test that must run as the other user (root may write anywhere): when this process
+        may switch, runs the test again as that user, checks that it passed there and returns
+        true, and the caller returns; otherwise false, and the test goes on, as that user. */
+    static bool ranThisTestAsTheOtherUser()
+    {
+        if (! canSwitch())
+            return false;
+
+        OtherUser otherUser;
+        const auto [exitCode, output] = otherUser.runThisTest();
+        EXPECT_EQ (exitCode, 0) << output;
+        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+        return true;
+    }
+
     const juce::File& getSharedTemporaryFolder() const noexcept { return sharedTemporaryFolder; }
 
 private:
