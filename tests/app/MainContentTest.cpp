@@ -348,8 +348,8 @@ TEST_F (MainContentTest, LoggingOutAfterADownloadFailedAsksNothing)
     ASSERT_TRUE (
         runMessageLoopUntil ([&] { return product.getChildWithName (IDs::DOWNLOAD).hasProperty (IDs::error); }));
 
-    // Its handle stays listed, as its row does; nothing is running or waiting.
-    EXPECT_EQ (content->state->downloader.taskList.getTasks().size(), 1u);
+    // Its row stays, but nothing of it runs or waits: its handle leaves the task list.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return content->state->downloader.taskList.getTasks().empty(); }));
     EXPECT_FALSE (content->hasActiveDownloads());
 
     content->logOut (MainContentComponent::AfterLogOut::attemptLogin);
