@@ -219,8 +219,20 @@ TEST_F (MainContentTest, LoggingOutAndSigningInAgainBuildsANewStateForTheQueue)
         EXPECT_EQ (settingsAttribute ("authToken"), "");
         ASSERT_TRUE (waitForLoginForm());
 
-        // A refresh attempts a login, which ends at the form without a request: the token went first.
-        EXPECT_EQ (countRequests (ServiceEndpoints::accountServicePath), 0);
+        // A refresh attempts a login, which ends at the form: the token went first, so its check
+        // goes out with an empty token, and nothing follows it.
+        ASSERT_TRUE (runMessageLoopUntil (
+            [&]
+            {
+                auto* page = findComponent<velmarine_utilities::DownloadManager::LoginPage> (content->downloadManager);
+                return page != nullptr && ! page->isCheckingToken();
+            }));
+        const auto attempted = then == MainContentComponent::AfterLogOut::attemptLogin;
+        EXPECT_EQ (countRequests (ServiceEndpoints::accountServicePath), attempted ? 1 : 0);
+
+        for (const auto& request : services.getRequests())
+            for (const auto& [name, value] : request.getFormFields())
+                EXPECT_FALSE (name == "token" && value.isNotEmpty()) << request.body;
 
         // The old state lives on in the main content until the next sign-in; the queue has let go.
         EXPECT_FALSE (firstState.expired());
