@@ -140,9 +140,14 @@ TEST_F (ProductPanelsFixture, TheRowFollowsItsProductLive)
         row.findColour (juce::Label::textColourId).withMultipliedAlpha (0.6f));
 
     // A file no rule handles: the download ends still "downloading", and can be started again.
+    // The file waits until the row has been looked at: a small file could otherwise be whole first.
+    velmarine_services::Fault stall;
+    stall.stallAfterBytes = 0;
+    services.setFault (velmarine_services::Routes::files, stall);
     ASSERT_TRUE (downloadProduct (shared->downloader, shared->downloadsState, product).wasOk());
     EXPECT_EQ (row.getActionButton().getButtonText(), "Downloading");
     EXPECT_FALSE (row.getActionButton().isEnabled());
+    services.clearFaults();
     ASSERT_TRUE (waitForCompletion (product));
     EXPECT_EQ (getDownload (product)[IDs::status].toString(), "downloading");
     EXPECT_EQ (row.getActionButton().getButtonText(), "Update");
