@@ -63,8 +63,7 @@ bool Download::updateProgress()
     if (task == nullptr)
         return false;
 
-    // Read before the progress: a task marks itself ended only after its last progress.
-    const auto running = ! task->ended && ! task->cancelled;
+    const auto running = task->isWorthWatching();
     progress = task->progress;
     return running;
 }

@@ -182,9 +182,7 @@ DownloadList::DownloadRow::DownloadRow (DownloadList& ownerList, std::shared_ptr
     , timer (
           [this]
           {
-              // Read before update's copy of the progress: a task marks itself ended only after
-              // its last progress.
-              const auto running = ! task->ended && ! task->cancelled;
+              const auto running = task->isWorthWatching(); // before update's copy of the progress
               update();
 
               if (! running)

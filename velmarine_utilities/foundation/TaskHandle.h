@@ -23,5 +23,9 @@ struct TaskHandle
     /** Set by the task once it has ended, whatever the outcome, so that nothing keeps watching a
         task that failed short of 1; never reset. */
     std::atomic<bool> ended { false };
+
+    /** False once the task has ended or been asked to stop: what watches it can stop. Read it
+        before the progress, since a task marks itself ended only after its last progress. */
+    bool isWorthWatching() const noexcept { return ! ended.load() && ! cancelled.load(); }
 };
 } // namespace velmarine_utilities
