@@ -37,8 +37,7 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
     request.address = url.toString (true);
     request.headers = extraHeaders;
     request.userAgent = ApplicationInfo::userAgent;
-    request.limits = { timeouts.connectMs, timeouts.stallMs, timeouts.totalMs, timeouts.pollMs,
-        timeouts.lowSpeedBytesPerSecond, timeouts.lowSpeedWindowMs };
+    request.limits = timeouts;
 
     return velmarine_utilities::WebTransfer::run (request, write, keepGoing).complete;
 }

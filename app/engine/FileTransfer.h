@@ -3,31 +3,11 @@
 #include <velmarine_utilities/velmarine_utilities.h>
 
 /** The limits of one file transfer. */
-struct TransferTimeouts
-{
-    /** How long connecting may take. */
-    int connectMs = 20000;
-
-    /** How long a transfer may go without receiving a byte. */
-    int stallMs = 30000;
-
-    /** How long the whole transfer may take; 0 for no limit. */
-    int totalMs = 0;
-
-    /** How often the transfer reports its progress and asks whether to carry on. */
-    int pollMs = 100;
-
-    /** The least average speed over lowSpeedWindowMs, in bytes a second: a transfer that stays
-        slower is stalled too, though a byte arrives now and then. 0 for no least speed. */
-    int lowSpeedBytesPerSecond = 1024;
-
-    /** The stretch of time over which the speed is averaged. */
-    int lowSpeedWindowMs = 30000;
-};
+using TransferTimeouts = velmarine_utilities::WebTransfer::Limits;
 
 /** Asked while a transfer runs, with the bytes received and the total length (-1 while unknown);
     the transfer stops when it returns false. */
-using TransferProgress = std::function<bool (juce::int64 received, juce::int64 total)>;
+using TransferProgress = velmarine_utilities::WebTransfer::KeepGoing;
 
 /** Fetches a URL with a GET (with the extra header lines, if any) on the calling thread and hands
     the body to write, block by block, as it arrives.

@@ -69,6 +69,7 @@ ReceivedAnswer fetchAnswer (const juce::URL& url)
     request.limits.connectMs = AppRequests::requestTimeoutMs;
     request.limits.stallMs = AppRequests::requestTimeoutMs;
     request.limits.totalMs = AppRequests::requestTimeoutMs;
+    request.limits.lowSpeedBytesPerSecond = 0; // the deadline bounds a slow answer
 
     ReceivedAnswer answer;
 

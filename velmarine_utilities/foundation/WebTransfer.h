@@ -22,11 +22,12 @@ struct Limits
     /** How long the whole transfer may take; 0 for no limit. */
     int totalMs = 0;
 
-    /** How often the transfer asks whether to carry on. */
+    /** How often the transfer reports its progress and asks whether to carry on. */
     int pollMs = 100;
 
-    /** The least average speed over lowSpeedWindowMs, in bytes a second; 0 for no least speed. */
-    int lowSpeedBytesPerSecond = 0;
+    /** The least average speed over lowSpeedWindowMs, in bytes a second: a transfer that stays
+        slower is stalled too, though a byte arrives now and then. 0 for no least speed. */
+    int lowSpeedBytesPerSecond = 1024;
 
     /** The stretch of time over which the speed is averaged. */
     int lowSpeedWindowMs = 30000;
