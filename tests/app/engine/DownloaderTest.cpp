@@ -5,6 +5,7 @@
 #include "services/LocalServices.h"
 #include "services/Routes.h"
 #include "support/LinkKinds.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -385,6 +386,18 @@ TEST_F (DownloaderTest, ADrippingDownloadFailsAndTheQueueMovesOn)
     EXPECT_FALSE (dripping->success.load());
     EXPECT_TRUE (queued->success.load());
     EXPECT_EQ (folderContents(), juce::StringArray { "queued.bin" });
+}
+
+TEST_F (DownloaderTest, AFileThatCannotBeWrittenWholeFails)
+{
+    const auto file = destination ("product.bin");
+    const velmarine_test::ScopedFileSizeLimit fullDisk (1024 * 1024);
+
+    const auto completion = download (services.getFileURL ("product.bin", fileSize), file);
+
+    EXPECT_FALSE (completion->success.load());
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (folderContents().isEmpty()) << folderContents().joinIntoString (", ");
 }
 
 // Whoever else may write in the download folder puts a link to another file in the partial file's
