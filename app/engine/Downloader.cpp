@@ -59,7 +59,8 @@ void performDownload (juce::URL url, const juce::File& destination, std::shared_
         PartialFile partial (destination);
 
         const auto transferred = partial.isValid()
-            && transferURLToFile (url, partial.getFile(), timeouts,
+            && transferURL (
+                url, timeouts, [&partial] (const void* data, size_t size) { return partial.write (data, size); },
                 [&task, largest, &lengthDeclared, &receivedBytes] (juce::int64 received, juce::int64 total)
                 {
                     receivedBytes = received;

@@ -20,10 +20,6 @@ bool transferURL (const juce::URL& url, const TransferTimeouts& timeouts,
     const std::function<bool (const void* data, size_t size)>& write, const TransferProgress& keepGoing,
     const juce::StringArray& extraHeaders = {});
 
-/** transferURL straight into a file, which it replaces. */
-bool transferURLToFile (const juce::URL& url, const juce::File& target, const TransferTimeouts& timeouts,
-    const TransferProgress& keepGoing);
-
 /** transferURL into memory, on a thread that may be asked to stop (it ends when
     juce::Thread::currentThreadShouldExit() says so). Nothing when the fetch failed or the body
     would exceed maximumBytes. */

@@ -73,9 +73,33 @@ PartialFile::~PartialFile()
     close (descriptor); // releases the lock with it
 }
 
+bool PartialFile::write (const void* data, size_t size)
+{
+    // Through the descriptor the file was made with: opening it again by name could follow a link
+    // put in its place, and a truncating open has ext4 write the whole file out when it closes. Plain
+    // system calls, as the framework's file stream forces every byte to disk when it closes.
+    auto* bytes = static_cast<const char*> (data);
+
+    while (size > 0)
+    {
+        const auto written = ::write (descriptor, bytes, size);
+
+        if (written < 0 && errno == EINTR)
+            continue;
+
+        if (written <= 0)
+            return false;
+
+        bytes += written;
+        size -= (size_t) written;
+    }
+
+    return true;
+}
+
 bool PartialFile::replaceDestination()
 {
-    replaced = isValid() && ! replaced && stillHasTheName()
+    replaced = isValid() && ! replaced && writtenWithoutError() && stillHasTheName()
         && rename (file.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0;
     return replaced;
 }
@@ -83,6 +107,14 @@ bool PartialFile::replaceDestination()
 bool PartialFile::stillHasTheName() const
 {
     return pathNamesDescriptor (file, descriptor);
+}
+
+bool PartialFile::writtenWithoutError() const
+{
+    // A network file system reports at each close what it could not write; closing a copy of the
+    // descriptor asks it without giving up the lock. Local file systems answer at once.
+    const auto copy = fcntl (descriptor, F_DUPFD_CLOEXEC, 0);
+    return copy >= 0 && close (copy) == 0;
 }
 
 bool PartialFile::isPartialFileName (const juce::String& name)

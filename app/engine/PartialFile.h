@@ -5,9 +5,11 @@
 /** The file a download is written into, beside its destination, until it is whole. Its name
     carries this program's mark (see isPartialFileName), and it stays locked (flock) for as long as
     the object lives, so that removeLeftovers, in this process or another, leaves it alone while its
-    download runs and removes it once a killed process has left it behind.
+    download runs and removes it once a killed process has left it behind. It is written through
+    the descriptor it was made with, never opened again by its name, which a folder shared with
+    others may have pointed elsewhere meanwhile.
 
-    Used by one thread at a time (a download's task); owns the file and its lock. */
+    Used by one thread at a time (a download's task); owns the file, its descriptor and its lock. */
 class PartialFile
 {
 public:
@@ -22,8 +24,12 @@ public:
 
     const juce::File& getFile() const noexcept { return file; }
 
-    /** Renames the file to its destination, replacing a file of that name in one step; true when
-        it did. */
+    /** Appends the bytes to the file; false when they could not all be written. */
+    bool write (const void* data, size_t size);
+
+    /** Renames the file to its destination, replacing a file of that name in one step, once what
+        was written has reached the file system without a reported error and only while the name
+        still names this very file; true when it did. */
     bool replaceDestination();
 
     /** What every partial file's name ends with. */
@@ -40,6 +46,7 @@ public:
 
 private:
     bool stillHasTheName() const;
+    bool writtenWithoutError() const;
 
     const juce::File destination;
     juce::File file;

@@ -1,13 +1,17 @@
 #include "engine/Downloader.h"
 
+#include "engine/PartialFile.h"
 #include "services/GeneratedContent.h"
 #include "services/LocalServices.h"
 #include "services/Routes.h"
+#include "support/LinkKinds.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 using velmarine_services::Fault;
 using velmarine_services::LocalServices;
@@ -68,6 +72,16 @@ protected:
 
         names.sort (false);
         return names;
+    }
+
+    // The running download's partial file, or nothing yet.
+    juce::File findPartialFile() const
+    {
+        for (const auto& file : folder.getFolder().findChildFiles (juce::File::findFiles, false))
+            if (PartialFile::isPartialFileName (file.getFileName()))
+                return file;
+
+        return {};
     }
 
     static bool holdsGeneratedContent (const juce::File& file, const juce::String& name, juce::int64 size)
@@ -372,4 +386,58 @@ TEST_F (DownloaderTest, ADrippingDownloadFailsAndTheQueueMovesOn)
     EXPECT_FALSE (dripping->success.load());
     EXPECT_TRUE (queued->success.load());
     EXPECT_EQ (folderContents(), juce::StringArray { "queued.bin" });
+}
+
+TEST_F (DownloaderTest, AFileThatCannotBeWrittenWholeFails)
+{
+    const auto file = destination ("product.bin");
+    const velmarine_test::ScopedFileSizeLimit fullDisk (1024 * 1024);
+
+    const auto completion = download (services.getFileURL ("product.bin", fileSize), file);
+
+    EXPECT_FALSE (completion->success.load());
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (folderContents().isEmpty()) << folderContents().joinIntoString (", ");
+}
+
+// Whoever else may write in the download folder puts a link to another file in the partial file's
+// place once the request has gone out, before any of the body has come: the body still goes into
+// the file the download made, the other file stays as it was, and the download fails instead of
+// putting it in place.
+TEST_F (DownloaderTest, ALinkInThePartialFilesPlaceIsNotWrittenThroughNorPutInPlace)
+{
+    downloader->timeouts.stallMs = 60000;
+
+    for (const auto& [kind, makeLink] : velmarine_test::linkKinds)
+    {
+        SCOPED_TRACE (kind);
+        const velmarine_test::ScopedTemporaryFolder elsewhere;
+        const auto theirs = elsewhere.getChildFile ("theirs.txt");
+        const auto movedAside = destination ("moved aside");
+        const auto file = destination ("product.bin");
+        ASSERT_TRUE (theirs.replaceWithText ("another user's file"));
+
+        Fault held;
+        held.stallAfterBytes = 0;
+        services.setFault (velmarine_services::Routes::files, held);
+        services.clearRequests();
+        auto completion = std::make_shared<Completion>();
+        start (services.getFileURL ("product.bin", fileSize), file, completion);
+
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return ! services.getRequests().empty(); }));
+        const auto partial = findPartialFile();
+        ASSERT_TRUE (partial.existsAsFile());
+        ASSERT_EQ (rename (partial.getFullPathName().toRawUTF8(), movedAside.getFullPathName().toRawUTF8()), 0);
+        ASSERT_EQ (makeLink (theirs, partial), 0);
+        services.clearFaults();
+        ASSERT_TRUE (runMessageLoopUntil ([&] { return completion->called.load(); }, 20000));
+
+        EXPECT_FALSE (completion->success.load());
+        EXPECT_TRUE (holdsGeneratedContent (movedAside, "product.bin", fileSize));
+        EXPECT_TRUE (theirs.loadFileAsString() == "another user's file") << theirs.getSize() << " bytes now";
+        EXPECT_FALSE (file.exists());
+
+        movedAside.deleteFile();
+        partial.deleteFile();
+    }
 }

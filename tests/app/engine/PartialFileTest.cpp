@@ -1,8 +1,10 @@
 #include "engine/PartialFile.h"
 
 #include "app/engine/ProductDownloadFixture.h"
+#include "support/LinkKinds.h"
 #include "support/OtherUser.h"
 
+#include <cstdio>
 #include <unistd.h>
 
 namespace
@@ -57,8 +59,7 @@ TEST (PartialFile, ItsFileGoesUnlessItReplacedItsDestinationAndIsKeptFromCleanup
         ASSERT_TRUE (partial.isValid());
         written = partial.getFile();
 
-        // Written in place, as a download writes it (replaceWithText would put a new file there).
-        ASSERT_TRUE (written.appendText ("the new copy"));
+        ASSERT_TRUE (partial.write ("the new copy", 12));
 
         // Its lock keeps it from a cleanup, also one of this very process.
         EXPECT_EQ (PartialFile::removeLeftovers (folder.getFolder()), 0);
@@ -70,7 +71,8 @@ TEST (PartialFile, ItsFileGoesUnlessItReplacedItsDestinationAndIsKeptFromCleanup
 
     {
         PartialFile partial (destination);
-        ASSERT_TRUE (partial.getFile().appendText ("the new copy"));
+        ASSERT_TRUE (partial.write ("the new ", 8));
+        ASSERT_TRUE (partial.write ("copy", 4));
         EXPECT_TRUE (partial.replaceDestination());
         written = partial.getFile();
     }
@@ -78,6 +80,39 @@ TEST (PartialFile, ItsFileGoesUnlessItReplacedItsDestinationAndIsKeptFromCleanup
     EXPECT_FALSE (written.exists());
     EXPECT_EQ (destination.loadFileAsString(), "the new copy");
     EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// Whoever else may write in the download folder can put a link to another file in the partial
+// file's place, or the other file itself: the bytes still go into the file that was made, the other
+// file stays as it was and does not become the destination, and what took the name stays there.
+TEST (PartialFile, WhatTakesItsNameIsNeitherWrittenNorPutInPlace)
+{
+    for (const auto& [kind, makeLink] : velmarine_test::linkKinds)
+    {
+        SCOPED_TRACE (kind);
+        const velmarine_test::ScopedTemporaryFolder folder, elsewhere;
+        const auto destination = folder.getChildFile ("guide.pdf");
+        const auto theirs = elsewhere.getChildFile ("theirs.txt");
+        const auto movedAside = folder.getChildFile ("moved aside");
+        ASSERT_TRUE (theirs.replaceWithText ("another user's file"));
+        juce::File name;
+
+        {
+            PartialFile partial (destination);
+            ASSERT_TRUE (partial.isValid());
+            name = partial.getFile();
+            ASSERT_EQ (rename (name.getFullPathName().toRawUTF8(), movedAside.getFullPathName().toRawUTF8()), 0);
+            ASSERT_EQ (makeLink (theirs, name), 0);
+
+            EXPECT_TRUE (partial.write ("the new copy", 12));
+            EXPECT_FALSE (partial.replaceDestination());
+        }
+
+        EXPECT_EQ (movedAside.loadFileAsString(), "the new copy");
+        EXPECT_EQ (theirs.loadFileAsString(), "another user's file");
+        EXPECT_FALSE (destination.exists());
+        EXPECT_TRUE (name.exists());
+    }
 }
 
 TEST (PartialFile, ACleanupLeavesAnotherUsersFiles)
