@@ -143,6 +143,15 @@ struct LocalServices::Server
         http.set_keep_alive_timeout (1);
         // Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
         http.set_tcp_nodelay (true);
+        // The library's default shares the port with any server of the same user that asks for it
+        // (SO_REUSEPORT), which then takes every other connection: a port already served must be
+        // refused. Reusing the address only lets a restart bind while old connections linger.
+        http.set_socket_options (
+            [] (socket_t handle)
+            {
+                int yes = 1;
+                setsockopt (handle, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
+            });
 
         port = requestedPort != 0 ? (http.bind_to_port (host, requestedPort) ? requestedPort : -1)
                                   : http.bind_to_any_port (host);
