@@ -24,7 +24,7 @@ juce::String getOption (const juce::StringArray& arguments, const juce::String& 
 // The local Velmarine services on their own:
 // velmarine_services_server [--port N] [--catalogue FILE] [--generated-products N]
 // With --generated-products, the account collection@example.com (password "many products") owns N
-// made-up products. Prints the base URL, then serves until SIGTERM or SIGINT.
+// made-up products. Once it serves, prints the base URL, then serves until SIGTERM or SIGINT.
 int main (int argc, char* argv[])
 {
     // Blocked before any thread starts, so that every thread inherits the mask and only the wait
