@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
-# Starts the local Velmarine services, waits until they serve, then runs the application against
-# them and stops the services when it ends. The application fetches the download rules once, as it
-# starts: started beside the services, it could find nobody there and keep its built-in rules.
+# Starts the local Velmarine services, keeping their sessions in the sessions file, waits until
+# they serve, then runs the application against them and stops the services when it ends. The
+# application fetches the download rules once, as it starts: started beside the services, it could
+# find nobody there and keep its built-in rules.
 #
-# Usage: start-with-services.sh <services server> <application> [application arguments...]
+# Usage: start-with-services.sh <services server> <sessions file> <application> [application arguments...]
 # VELMARINE_PORT: the services' port (8123; 0 for any free port).
 # VELMARINE_SERVICES_WAIT: how many seconds the services may take to start (30).
 set -euo pipefail
 
-if [ $# -lt 2 ]; then
-    echo "Usage: $0 <services server> <application> [application arguments...]" >&2
+if [ $# -lt 3 ]; then
+    echo "Usage: $0 <services server> <sessions file> <application> [application arguments...]" >&2
     exit 2
 fi
 
 server="$1"
-app="$2"
-shift 2
+sessions="$2"
+app="$3"
+shift 3
 catalogue="$(cd "$(dirname "$0")/.." && pwd)/tools/services/catalogue.json"
 port="${VELMARINE_PORT:-8123}"
 wait_seconds="${VELMARINE_SERVICES_WAIT:-30}"
 
 # The server prints its base URL once it takes connections, and nothing else on standard output.
-exec {from_services}< <(exec "$server" --port "$port" --catalogue "$catalogue")
+exec {from_services}< <(exec "$server" --port "$port" --catalogue "$catalogue" --sessions "$sessions")
 services=$!
 trap 'kill $services 2>/dev/null || true' EXIT
 

@@ -41,8 +41,8 @@ protected:
     {
         juce::StringArray command { "env" };
         command.addArray (environment);
-        command.addArray ({ VELMARINE_START_WITH_SERVICES, server.getFullPathName(), application.getFullPathName(),
-            "--productID=DriftwoodDelay StudioManual" });
+        command.addArray ({ VELMARINE_START_WITH_SERVICES, server.getFullPathName(), sessionsFile.getFullPathName(),
+            application.getFullPathName(), "--productID=DriftwoodDelay StudioManual" });
         SpawnedProcess script (command, true);
 
         Run run;
@@ -52,6 +52,7 @@ protected:
     }
 
     const ScopedTemporaryFolder folder;
+    const juce::File sessionsFile = folder.getChildFile ("sessions.xml");
     const juce::File realServer { VELMARINE_SERVICES_SERVER };
 
     // Asks for the download rules at once, as the application does once as it starts, and records
@@ -77,6 +78,7 @@ TEST_F (StartWithServicesTest, StartsTheApplicationOnceTheServicesServe)
     EXPECT_EQ (folder.getChildFile ("application.answer").loadFileAsString(), "200") << run.output;
     EXPECT_EQ (
         folder.getChildFile ("application.arguments").loadFileAsString(), "--productID=DriftwoodDelay StudioManual\n");
+    EXPECT_TRUE (sessionsFile.existsAsFile()) << "the services were not given the sessions file";
 }
 
 // Services that never serve: the start-up says why, ends with an error and leaves no server behind;

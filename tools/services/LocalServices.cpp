@@ -131,7 +131,7 @@ public:
 
 struct LocalServices::Server
 {
-    Server (Catalogue catalogueToServe, int requestedPort)
+    Server (Catalogue catalogueToServe, int requestedPort, const juce::File& sessionsFile)
         : catalogue (std::move (catalogueToServe))
         , thumbnails (catalogue)
         , downloadRules (catalogue.downloadRules)
@@ -160,7 +160,7 @@ struct LocalServices::Server
             return;
 
         baseURL = "http://" + juce::String (host) + ":" + juce::String (port);
-        accounts = std::make_unique<AccountService> (catalogue, baseURL);
+        accounts = std::make_unique<AccountService> (catalogue, baseURL, sessionsFile);
         addRoutes();
 
         listener = std::thread ([this] { http.listen_after_bind(); });
@@ -627,8 +627,8 @@ const juce::MemoryBlock& Fault::getGzipBomb()
 }
 
 //==============================================================================
-LocalServices::LocalServices (Catalogue catalogue, int port)
-    : server (std::make_unique<Server> (std::move (catalogue), port))
+LocalServices::LocalServices (Catalogue catalogue, int port, juce::File sessionsFile)
+    : server (std::make_unique<Server> (std::move (catalogue), port, sessionsFile))
 {
 }
 
