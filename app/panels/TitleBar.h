@@ -3,8 +3,9 @@
 #include "state/Identifiers.h"
 
 /** The strip across the top of the signed-in view: the maker's logo mark and the application's
-    name, then three buttons at the right: "Refresh products" (log out, then sign in again), the
-    account menu ("Settings", "Log Out") and the logo, which opens the maker's web site.
+    name, then three buttons at the right: "Refresh products" (log out, then a login attempt, which
+    stops at the login form since the token is gone), the account menu ("Settings", "Log Out") and
+    the logo, which opens the maker's web site.
 
     Logging out deletes the container and this bar with it; the bar therefore leaves that work to
     the main content, on a later message, and never runs while it is being deleted. Message thread. */

@@ -3,6 +3,7 @@
 #include <velmarine_utilities/velmarine_utilities.h>
 
 #include <csignal>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -63,8 +64,8 @@ public:
 
     pid_t getProcessID() const noexcept { return pid; }
 
-    /** Reads until a line equal to the text arrives; false at the end of output or the time-out. */
-    bool waitForLine (const juce::String& line, int timeoutMs)
+    /** The next line, without its end; nothing at the end of output or the time-out. */
+    std::optional<juce::String> readLine (int timeoutMs)
     {
         const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
 
@@ -72,18 +73,26 @@ public:
         {
             if (auto end = pending.indexOfChar ('\n'); end >= 0)
             {
-                const auto found = pending.substring (0, end) == line;
+                const auto line = pending.substring (0, end);
                 pending = pending.substring (end + 1);
-
-                if (found)
-                    return true;
-
-                continue;
+                return line;
             }
 
             if (! readMore())
-                return false;
+                return std::nullopt;
         }
+
+        return std::nullopt;
+    }
+
+    /** Reads until a line equal to the text arrives; false at the end of output or the time-out. */
+    bool waitForLine (const juce::String& line, int timeoutMs)
+    {
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+        while (auto next = readLine ((int) (deadline - std::min (deadline, juce::Time::getMillisecondCounter()))))
+            if (*next == line)
+                return true;
 
         return false;
     }

@@ -111,6 +111,16 @@ TEST_F (ServedResourcesTest, TheSixProbesAnswer)
         EXPECT_EQ (fetch (juce::URL (probe)).status, 200) << probe;
 }
 
+// A second server asked for a port already served does not start: sharing it, it would take every
+// other connection, and a client would meet two sets of sessions by turns.
+TEST_F (ServedResourcesTest, APortAlreadyServedIsRefused)
+{
+    const LocalServices second (velmarine_services::Catalogue::getDefault(), services.getPort());
+
+    EXPECT_FALSE (second.isRunning());
+    EXPECT_EQ (second.getPort(), 0);
+}
+
 TEST_F (ServedResourcesTest, EveryRequestIsRecordedUntilCleared)
 {
     fetch (juce::URL (services.getBaseURL() + "/nowhere?a=1&b=two"));

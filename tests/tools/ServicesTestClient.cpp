@@ -33,7 +33,14 @@ juce::String postAccountRequest (const velmarine_services::LocalServices& servic
     const velmarine_services::FormFields& fields, int* status, const juce::String& bodyCredential,
     const juce::String& headerCredential)
 {
-    auto url = services.getEndpoints()
+    return postAccountRequest (services.getBaseURL(), request, fields, status, bodyCredential, headerCredential);
+}
+
+juce::String postAccountRequest (const juce::String& baseURL, const juce::String& request,
+    const velmarine_services::FormFields& fields, int* status, const juce::String& bodyCredential,
+    const juce::String& headerCredential)
+{
+    auto url = velmarine_utilities::ServiceEndpoints::forBaseURL (baseURL)
                    .accountService.withParameter ("Authorization:", " Bearer " + bodyCredential)
                    .withParameter ("request", request);
 

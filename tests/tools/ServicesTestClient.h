@@ -29,4 +29,10 @@ juce::String postAccountRequest (const velmarine_services::LocalServices& servic
     const velmarine_services::FormFields& fields, int* status = nullptr,
     const juce::String& bodyCredential = velmarine_services::AccountService::applicationCredential,
     const juce::String& headerCredential = velmarine_services::AccountService::applicationCredential);
+
+/** The same, to the account service of the services at that base URL (a server in another process). */
+juce::String postAccountRequest (const juce::String& baseURL, const juce::String& request,
+    const velmarine_services::FormFields& fields, int* status = nullptr,
+    const juce::String& bodyCredential = velmarine_services::AccountService::applicationCredential,
+    const juce::String& headerCredential = velmarine_services::AccountService::applicationCredential);
 } // namespace velmarine_test

@@ -51,12 +51,27 @@ juce::StringArray fieldNamesAfterRequest (const juce::String& request)
 }
 } // namespace
 
-AccountService::AccountService (const Catalogue& catalogueToServe, juce::String base)
+AccountService::AccountService (const Catalogue& catalogueToServe, juce::String base, juce::File sessionsFileToUse)
     : catalogue (catalogueToServe)
     , baseURL (std::move (base))
 {
     for (const auto& product : catalogue.products)
         productsByID.emplace (product.id, &product);
+
+    if (sessionsFileToUse == juce::File())
+        return;
+
+    const std::lock_guard<std::mutex> guard (lock);
+    sessionsFile.emplace (sessionsFileToUse);
+    auto stored = sessionsFile->read();
+    whySessionsIgnored = stored.whyIgnored;
+
+    for (const auto& session : stored.sessions)
+        if (auto* account = catalogue.findAccount (session.email))
+            addSession (session.token, account->email, session.expired);
+
+    // Written once in any case: a missing file is made and one that was ignored replaced.
+    saveSessions();
 }
 
 AccountService::Answer AccountService::answer (const FormFields& fields, const juce::String& authorizationHeader)
@@ -97,7 +112,8 @@ AccountService::Answer AccountService::answerWithLock (const juce::String& reque
             return errorAnswer (request, loginFailedText, Status::unauthorised);
 
         const auto token = newToken();
-        sessions[token] = { account->email };
+        addSession (token, account->email);
+        saveSessions();
         return xmlAnswer ("TOKEN", { { "token", token } });
     }
 
@@ -118,6 +134,7 @@ AccountService::Answer AccountService::answerWithLock (const juce::String& reque
     if (request == "deleteAuthToken")
     {
         sessions.erase (session);
+        saveSessions();
         return statusAnswer ("deleted");
     }
 
@@ -128,8 +145,10 @@ AccountService::Answer AccountService::answerWithLock (const juce::String& reque
         return statusAnswer ("valid");
 
     const auto replacement = newToken();
-    sessions[replacement] = { session->second.email };
-    sessions.erase (token);
+    const auto email = session->second.email;
+    sessions.erase (session);
+    addSession (replacement, email);
+    saveSessions();
     return xmlAnswer ("STATUS", { { "status", "refreshed" }, { "token", replacement } });
 }
 
@@ -183,7 +202,8 @@ juce::String AccountService::issueToken (const juce::String& email)
 
     const std::lock_guard<std::mutex> guard (lock);
     const auto token = newToken();
-    sessions[token] = { account != nullptr ? account->email : email };
+    addSession (token, account != nullptr ? account->email : email);
+    saveSessions();
     return token;
 }
 
@@ -192,7 +212,10 @@ void AccountService::expireToken (const juce::String& token)
     const std::lock_guard<std::mutex> guard (lock);
 
     if (auto session = sessions.find (token); session != sessions.end())
+    {
         session->second.expired = true;
+        saveSessions();
+    }
 }
 
 void AccountService::refreshOnNextRequest()
@@ -216,6 +239,51 @@ bool AccountService::isTokenValid (const juce::String& token) const
     const std::lock_guard<std::mutex> guard (lock);
     const auto session = sessions.find (token);
     return session != sessions.end() && ! session->second.expired;
+}
+
+juce::String AccountService::getSessionsFileProblem() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    juce::StringArray problems;
+
+    if (whySessionsIgnored.isNotEmpty())
+        problems.add ("The sessions in " + sessionsFile->getFile().getFullPathName()
+            + " were ignored: " + whySessionsIgnored + ".");
+
+    if (sessionsUnwritten)
+        problems.add ("The sessions cannot be written to " + sessionsFile->getFile().getFullPathName()
+            + ": they will not outlast this run.");
+
+    return problems.joinIntoString ("\n");
+}
+
+void AccountService::addSession (const juce::String& token, const juce::String& email, bool expired)
+{
+    if (sessions.size() >= maximumSessions && sessions.count (token) == 0)
+        sessions.erase (std::min_element (
+            sessions.begin(), sessions.end(), [] (auto& a, auto& b) { return a.second.issued < b.second.issued; }));
+
+    sessions[token] = { email, expired, ++sessionsIssued };
+}
+
+void AccountService::saveSessions()
+{
+    if (! sessionsFile.has_value())
+        return;
+
+    std::vector<const std::pair<const juce::String, Session>*> inOrder;
+
+    for (const auto& session : sessions)
+        inOrder.push_back (&session);
+
+    std::sort (inOrder.begin(), inOrder.end(), [] (auto* a, auto* b) { return a->second.issued < b->second.issued; });
+
+    std::vector<StoredSession> stored;
+
+    for (const auto* session : inOrder)
+        stored.push_back ({ session->first, session->second.email, session->second.expired });
+
+    sessionsUnwritten = ! sessionsFile->write (stored);
 }
 
 juce::String AccountService::newToken()

@@ -2,6 +2,7 @@
 
 #include "Catalogue.h"
 #include "RecordedRequest.h"
+#include "SessionsFile.h"
 
 namespace velmarine_services
 {
@@ -10,8 +11,10 @@ namespace velmarine_services
 class AccountService
 {
 public:
-    /** Product and thumbnail addresses in the product list point at baseURL. */
-    AccountService (const Catalogue& catalogue, juce::String baseURL);
+    /** Product and thumbnail addresses in the product list point at baseURL. With a sessions
+        file, the sessions in it are taken up (those of accounts the catalogue has), and every
+        change of the sessions is written to it; without one, they live in memory only. */
+    AccountService (const Catalogue& catalogue, juce::String baseURL, juce::File sessionsFile = {});
 
     /** One answer: HTTP status, content type and body. */
     struct Answer
@@ -42,6 +45,14 @@ public:
     /** True while the token is issued, not expired and not deleted. */
     bool isTokenValid (const juce::String& token) const;
 
+    /** What went wrong with the sessions file: why what was there was ignored, or that the latest
+        change could not be written to it. Empty while all is well. */
+    juce::String getSessionsFileProblem() const;
+
+    /** The most sessions kept: issuing another forgets the oldest, so that the sessions file
+        stays far below what it may hold. */
+    static constexpr size_t maximumSessions = 10000;
+
     /** What the application sends to identify itself, in the body and in the bearer header. */
     static constexpr const char* applicationCredential = "rtsg54kSP8FOINPYafixVDoV2F60ysLgGBJXFBQr";
 
@@ -52,11 +63,16 @@ private:
     {
         juce::String email;
         bool expired = false;
+        juce::uint64 issued = 0; // the order of issue
     };
 
     Answer answerWithLock (const juce::String& request, const FormFields& fields);
     Answer productList (const juce::String& token);
     juce::String newToken();
+
+    // Called holding the lock.
+    void addSession (const juce::String& token, const juce::String& email, bool expired = false);
+    void saveSessions();
 
     const Catalogue& catalogue;
     const juce::String baseURL;
@@ -67,6 +83,10 @@ private:
 
     mutable std::mutex lock;
     std::map<juce::String, Session> sessions;
+    juce::uint64 sessionsIssued = 0;
+    std::optional<SessionsFile> sessionsFile;
+    juce::String whySessionsIgnored;
+    bool sessionsUnwritten = false;
     std::map<juce::String, juce::String> productListErrors;
     bool refreshNext = false;
     juce::Random random;

@@ -131,7 +131,7 @@ public:
 
 struct LocalServices::Server
 {
-    Server (Catalogue catalogueToServe, int requestedPort)
+    Server (Catalogue catalogueToServe, int requestedPort, const juce::File& sessionsFile)
         : catalogue (std::move (catalogueToServe))
         , thumbnails (catalogue)
         , downloadRules (catalogue.downloadRules)
@@ -143,6 +143,15 @@ struct LocalServices::Server
         http.set_keep_alive_timeout (1);
         // Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
         http.set_tcp_nodelay (true);
+        // The library's default shares the port with any server of the same user that asks for it
+        // (SO_REUSEPORT), which then takes every other connection: a port already served must be
+        // refused. Reusing the address only lets a restart bind while old connections linger.
+        http.set_socket_options (
+            [] (socket_t handle)
+            {
+                int yes = 1;
+                setsockopt (handle, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
+            });
 
         port = requestedPort != 0 ? (http.bind_to_port (host, requestedPort) ? requestedPort : -1)
                                   : http.bind_to_any_port (host);
@@ -151,7 +160,7 @@ struct LocalServices::Server
             return;
 
         baseURL = "http://" + juce::String (host) + ":" + juce::String (port);
-        accounts = std::make_unique<AccountService> (catalogue, baseURL);
+        accounts = std::make_unique<AccountService> (catalogue, baseURL, sessionsFile);
         addRoutes();
 
         listener = std::thread ([this] { http.listen_after_bind(); });
@@ -618,8 +627,8 @@ const juce::MemoryBlock& Fault::getGzipBomb()
 }
 
 //==============================================================================
-LocalServices::LocalServices (Catalogue catalogue, int port)
-    : server (std::make_unique<Server> (std::move (catalogue), port))
+LocalServices::LocalServices (Catalogue catalogue, int port, juce::File sessionsFile)
+    : server (std::make_unique<Server> (std::move (catalogue), port, sessionsFile))
 {
 }
 

@@ -95,8 +95,10 @@ struct Fault
 class LocalServices
 {
 public:
-    /** Serves the catalogue on 127.0.0.1 at the port, or at a free port when port is 0. */
-    explicit LocalServices (Catalogue catalogue = Catalogue::getDefault(), int port = 0);
+    /** Serves the catalogue on 127.0.0.1 at the port, or at a free port when port is 0. The
+        account service keeps its sessions in the sessions file when one is given (see
+        AccountService), in memory only otherwise. */
+    explicit LocalServices (Catalogue catalogue = Catalogue::getDefault(), int port = 0, juce::File sessionsFile = {});
     ~LocalServices();
 
     /** False when the port could not be taken. */

@@ -22,9 +22,11 @@ juce::String getOption (const juce::StringArray& arguments, const juce::String& 
 } // namespace
 
 // The local Velmarine services on their own:
-// velmarine_services_server [--port N] [--catalogue FILE] [--generated-products N]
+// velmarine_services_server [--port N] [--catalogue FILE] [--generated-products N] [--sessions FILE]
 // With --generated-products, the account collection@example.com (password "many products") owns N
-// made-up products. Prints the base URL, then serves until SIGTERM or SIGINT.
+// made-up products. With --sessions, the sessions are kept in that file, so that a new server on it
+// accepts the tokens an earlier one issued. Once it serves, prints the base URL, then serves until
+// SIGTERM or SIGINT.
 int main (int argc, char* argv[])
 {
     // Blocked before any thread starts, so that every thread inherits the mask and only the wait
@@ -55,14 +57,22 @@ int main (int argc, char* argv[])
     if (const auto count = getOption (arguments, "--generated-products").getIntValue(); count > 0)
         catalogue.addGeneratedAccount (velmarine_services::Catalogue::generatedAccountEmail, "many products", count);
 
+    juce::File sessionsFile;
+
+    if (const auto path = getOption (arguments, "--sessions"); path.isNotEmpty())
+        sessionsFile = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+
     const auto port = getOption (arguments, "--port").getIntValue();
-    velmarine_services::LocalServices services (std::move (catalogue), port);
+    velmarine_services::LocalServices services (std::move (catalogue), port, sessionsFile);
 
     if (! services.isRunning())
     {
         std::fprintf (stderr, "Cannot listen on port %d\n", port);
         return 1;
     }
+
+    if (const auto problem = services.getAccountService().getSessionsFileProblem(); problem.isNotEmpty())
+        std::fprintf (stderr, "%s\n", problem.toRawUTF8());
 
     std::printf ("%s\n", services.getBaseURL().toRawUTF8());
     std::fflush (stdout);
