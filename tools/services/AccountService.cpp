@@ -289,10 +289,13 @@ void AccountService::saveSessions()
 juce::String AccountService::newToken()
 {
     static constexpr const char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // From the system's random source: sessions outlast the server in their file, and any user of
+    // the machine can reach the loopback port, so a token must not be guessable from the time.
+    std::uniform_int_distribution<int> pick (0, (int) std::size (characters) - 2);
     juce::String token;
 
     for (int i = 0; i < 40; ++i)
-        token += characters[random.nextInt ((int) std::size (characters) - 1)];
+        token += characters[pick (randomSource)];
 
     return token;
 }

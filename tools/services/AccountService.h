@@ -4,6 +4,8 @@
 #include "RecordedRequest.h"
 #include "SessionsFile.h"
 
+#include <random>
+
 namespace velmarine_services
 {
 /** The account web service: answers the requests of the account client (sign-in, the session
@@ -89,7 +91,7 @@ private:
     bool sessionsUnwritten = false;
     std::map<juce::String, juce::String> productListErrors;
     bool refreshNext = false;
-    juce::Random random;
+    std::random_device randomSource;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AccountService)
 };
