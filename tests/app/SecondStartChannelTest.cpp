@@ -131,6 +131,14 @@ juce::MemoryBlock frameHeader (juce::uint32 magic, juce::uint32 length)
     return header.getMemoryBlock();
 }
 
+/** The frame a later start sends for the line. */
+juce::MemoryBlock frameFor (const std::string& line)
+{
+    auto frame = frameHeader (SecondStartChannel::frameMagic, (juce::uint32) line.size());
+    frame.append (line.data(), line.size());
+    return frame;
+}
+
 class SecondStartChannelTest : public testing::Test
 {
 protected:
@@ -225,6 +233,45 @@ TEST_F (SecondStartChannelTest, StalledPeersDoNotHoldUpALaterStart)
         for (auto& peer : stalled)
             EXPECT_EQ (peer->answerBeforeClosing(), "");
     }
+}
+
+// The frames of waiting connections are read side by side, not one connection after another: a
+// later start whose frame comes in two parts, with other connections made between them, is read
+// whole once its rest arrives.
+TEST_F (SecondStartChannelTest, AFrameThatComesInPartsIsReadBesideLaterConnections)
+{
+    SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
+    ASSERT_TRUE (channel.isListening());
+
+    const std::string line = "--productID=VMAlpha";
+    const auto header = frameHeader (SecondStartChannel::frameMagic, (juce::uint32) line.size());
+    const juce::MemoryBlock rest (line.data(), line.size());
+
+    RawConnection inParts (folder());
+    ASSERT_TRUE (inParts.isConnected());
+    ASSERT_EQ (inParts.send (header), header.getSize());
+
+    std::vector<std::unique_ptr<RawConnection>> silent;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        silent.push_back (std::make_unique<RawConnection> (folder()));
+        ASSERT_TRUE (silent.back()->isConnected());
+    }
+
+    // A start after them with its frame whole: once its line has arrived, the channel has taken
+    // every connection before it.
+    RawConnection whole (folder());
+    ASSERT_TRUE (whole.isConnected());
+    const auto wholeFrame = frameFor ("--productID=VMBeta");
+    ASSERT_EQ (whole.send (wholeFrame), wholeFrame.getSize());
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return received.size() == 1; }));
+
+    EXPECT_EQ (inParts.send (rest), rest.getSize());
+    EXPECT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return received.size() == 2; }));
+    EXPECT_EQ (received, juce::StringArray ({ "--productID=VMBeta", "--productID=VMAlpha" }));
+    EXPECT_EQ (inParts.answerBeforeClosing(), "6") << "the acknowledgement, then the end";
+    EXPECT_EQ (whole.answerBeforeClosing(), "6");
 }
 
 // A running instance that cannot accept (it has run out of descriptors) waits before it tries
@@ -378,9 +425,7 @@ TEST_F (SecondStartChannelTest, ALineThatIsNotUTF8ArrivesWithItsBadBytesReplaced
     SecondStartChannel channel (folder(), [this] (const juce::String& line) { received.add (line); });
     ASSERT_TRUE (channel.isListening());
 
-    const std::string line = "--productID=VM\xc3";
-    auto frame = frameHeader (SecondStartChannel::frameMagic, (juce::uint32) line.size());
-    frame.append (line.data(), line.size());
+    const auto frame = frameFor ("--productID=VM\xc3");
 
     RawConnection connection (folder());
     ASSERT_TRUE (connection.isConnected());

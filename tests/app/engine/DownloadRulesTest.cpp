@@ -48,9 +48,25 @@ juce::File homeDownloads()
 {
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
 }
+
+void removeHomeDownloadsFolders()
+{
+    for (const auto* name : { "Downloads", "My Downloads" })
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name).deleteRecursively();
+}
 } // namespace
 
-TEST (DownloadRules, BuiltInRules)
+// Whether the home folder has a downloads folder decides what "$downloads$" and the built-in packs
+// move to, and the whole test process shares that home: each test starts without one, whatever an
+// earlier test made, and leaves none behind.
+class DownloadRules : public testing::Test
+{
+protected:
+    DownloadRules() { removeHomeDownloadsFolders(); }
+    ~DownloadRules() override { removeHomeDownloadsFolders(); }
+};
+
+TEST_F (DownloadRules, BuiltInRules)
 {
     DownloadBehaviour rules;
     EXPECT_EQ (classifyAll (rules),
@@ -60,7 +76,7 @@ TEST (DownloadRules, BuiltInRules)
     EXPECT_TRUE (velmarineContentFolder().isDirectory());
 }
 
-TEST (DownloadRules, BuiltInContentPacksMoveToTheHomeDownloadsFolderWhenItExists)
+TEST_F (DownloadRules, BuiltInContentPacksMoveToTheHomeDownloadsFolderWhenItExists)
 {
     ASSERT_TRUE (homeDownloads().createDirectory());
     DownloadBehaviour rules;
@@ -68,7 +84,7 @@ TEST (DownloadRules, BuiltInContentPacksMoveToTheHomeDownloadsFolderWhenItExists
     EXPECT_EQ (rules.getContentDestination (juce::File ("/x/samples.vmsamples")), homeDownloads());
 }
 
-TEST (DownloadRules, ServedRulesReplaceTheKeysTheyName)
+TEST_F (DownloadRules, ServedRulesReplaceTheKeysTheyName)
 {
     velmarine_test::ScopedTemporaryFolder temporary;
     const auto existing = temporary.getChildFile ("zips");
@@ -148,7 +164,7 @@ TEST (DownloadRules, ServedRulesReplaceTheKeysTheyName)
 }
 
 // The framework's JSON reader overflows on such numbers; rules never hold one.
-TEST (DownloadRules, ADocumentWithANumberTooLongToReadIsRefusedWhole)
+TEST_F (DownloadRules, ADocumentWithANumberTooLongToReadIsRefusedWhole)
 {
     const std::pair<const char*, bool> cases[] = {
         { "55555555555555555555", false },
@@ -172,7 +188,7 @@ TEST (DownloadRules, ADocumentWithANumberTooLongToReadIsRefusedWhole)
     }
 }
 
-TEST (DownloadRules, FileNamesMatchListsIgnoringCaseButMoveKeysExactly)
+TEST_F (DownloadRules, FileNamesMatchListsIgnoringCaseButMoveKeysExactly)
 {
     DownloadBehaviour rules;
     const std::pair<const char*, const char*> cases[] = {
@@ -206,7 +222,7 @@ juce::String fetchAndClassify (velmarine_services::LocalServices& services)
 }
 } // namespace
 
-TEST (DownloadRules, FetchSendsTheRulesTokenAndAppliesTheServedRules)
+TEST_F (DownloadRules, FetchSendsTheRulesTokenAndAppliesTheServedRules)
 {
     velmarine_services::LocalServices services;
     services.setDownloadRules (R"({"run": "deb", "move": {"zip": "$velmarine_content$"}})");
@@ -224,7 +240,7 @@ TEST (DownloadRules, FetchSendsTheRulesTokenAndAppliesTheServedRules)
         juce::String ("Bearer ") + velmarine_services::LocalServices::rulesToken);
 }
 
-TEST (DownloadRules, BuiltInRulesStayWhenTheServiceFails)
+TEST_F (DownloadRules, BuiltInRulesStayWhenTheServiceFails)
 {
     velmarine_services::LocalServices services;
     const auto builtIn = classifyAll (DownloadBehaviour());
@@ -252,7 +268,7 @@ TEST (DownloadRules, BuiltInRulesStayWhenTheServiceFails)
     EXPECT_EQ (classifyAll (rules), builtIn);
 }
 
-TEST (DownloadRules, DestroyingTheRulesCutsAStalledFetchShort)
+TEST_F (DownloadRules, DestroyingTheRulesCutsAStalledFetchShort)
 {
     velmarine_services::LocalServices services;
     velmarine_services::Fault stalled;

@@ -3,6 +3,7 @@
 #include "engine/DownloadFolders.h"
 #include "app/engine/ProductDownloadFixture.h"
 
+#include "support/InjectionWitness.h"
 #include "support/JucePrinters.h"
 
 #include <unistd.h>
@@ -137,8 +138,7 @@ TEST_F (FinishedDownloads, OutcomeOfEachFileUnderBuiltInAndServedRules)
 
 TEST_F (FinishedDownloads, NoPathEverPassesThroughAShell)
 {
-    velmarine_test::ScopedTemporaryFolder workingFolder;
-    workingFolder.getFolder().setAsCurrentWorkingDirectory();
+    const velmarine_test::ScopedWorkingFolder workingFolder;
     const auto hostileFolder = downloadFolder.getChildFile ("$(touch pwned-folder)");
     ASSERT_TRUE (hostileFolder.createDirectory());
 

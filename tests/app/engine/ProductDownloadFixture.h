@@ -144,7 +144,9 @@ protected:
     velmarine_services::LocalServices services;
     velmarine_test::ScopedTemporaryFolder downloadFolder;
     velmarine_test::FakeProgram xdgOpen { "xdg-open" };
-    juce::File settingsFile { velmarine_test::getSandboxFolder().getChildFile ("VelmarineDownloads.xml") };
+    // The test's own: versions that another test recorded (the lists only grow) are not this one's.
+    velmarine_test::ScopedTemporaryFolder settingsFolder;
+    juce::File settingsFile { settingsFolder.getChildFile ("VelmarineDownloads.xml") };
     juce::ValueTree products { "PRODUCTS" };
     std::shared_ptr<DownloadStateAndDownloader> shared;
 };

@@ -1,6 +1,7 @@
 #include "app/engine/ProductDownloadFixture.h"
 #include "app/panels/DownloadStates.h"
 #include "app/panels/PanelTestSupport.h"
+#include "support/InjectionWitness.h"
 
 #include "engine/DownloadFolders.h"
 #include "panels/Download.h"
@@ -306,9 +307,7 @@ TEST_F (DownloadListTest, AFinishedRowOpensTheFileItsOwnDownloadWroteAfterItsPro
 
 TEST_F (DownloadListTest, TheStripAndTheRowOpenRevealAndStartWithoutAShell)
 {
-    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
-    ScopedTemporaryFolder workingFolder;
-    workingFolder.getFolder().setAsCurrentWorkingDirectory();
+    const ScopedWorkingFolder workingFolder;
 
     // Finished downloads of a document and of a program, in a folder whose name is a command too.
     const auto hostileFolder = downloadFolder.getChildFile ("$(touch pwned-folder)");
@@ -372,8 +371,6 @@ TEST_F (DownloadListTest, TheStripAndTheRowOpenRevealAndStartWithoutAShell)
         EXPECT_FALSE (workingFolder.getChildFile ("pwned").exists());
         EXPECT_FALSE (workingFolder.getChildFile ("pwned-folder").exists());
     }
-
-    previousWorkingFolder.setAsCurrentWorkingDirectory();
 }
 
 TEST_F (DownloadListTest, OpenAndRevealDoNothingBeforeTheTransferEnds)

@@ -3,6 +3,7 @@
 #include "app/panels/PanelTestSupport.h"
 #include "app/panels/ProductPanelsFixture.h"
 #include "panels/CategoriesPane.h"
+#include "support/SpawnedProcess.h"
 
 using velmarine_test::runMessageLoopFor;
 using velmarine_test::runMessageLoopUntil;
@@ -154,6 +155,62 @@ TEST_F (SidePanel, CountsFollowEachInstallationInARowWithoutAClick)
         const std::array<int, 5> expected { 9, 5 - installed, 3, 4 + installed, 0 };
         EXPECT_TRUE (runMessageLoopUntil ([&] { return countsOf (*panel) == expected; }));
         EXPECT_EQ (countsOf (*panel), expected);
+    }
+}
+
+// A version recorded while the panel shows moves its product between the counts without a click:
+// here, as the product row's "I already have this version" records it, and by another instance on
+// the same settings file, in this process or in another one.
+TEST_F (SidePanel, CountsFollowVersionsRecordedHereOrByAnotherInstance)
+{
+    addListedProducts ({
+        { "other", "Other", "1.0" },
+        { "theirs0", "Theirs", "1.5" },
+    });
+
+    const velmarine_test::ScopedTemporaryFolder folder;
+    auto& state = shared->downloadsState;
+
+    struct Step
+    {
+        const char* name;
+        std::function<void()> record;
+        std::array<int, 5> counts;
+    };
+
+    const Step steps[] = {
+        { "a product not installed, marked as downloaded", [&] { state.markAsDownloaded (state.getProduct ("new")); },
+            { 7, 2, 3, 5, 0 } },
+        { "an update, marked as downloaded", [&] { state.markAsDownloaded (state.getProduct ("update")); },
+            { 7, 2, 2, 5, 0 } },
+        { "another state on the settings file",
+            [&] {
+                velmarine_utilities::DownloadsState (settingsFile, products.createCopy())
+                    .setDownloadedVersion ("other", "1.0");
+            },
+            { 7, 1, 2, 6, 0 } },
+        { "another process, which records an older version than the latest",
+            [&]
+            {
+                const auto goFile = folder.getChildFile ("go");
+                ASSERT_TRUE (goFile.create());
+                velmarine_test::SpawnedProcess recorder ({ VELMARINE_VERSION_RECORDER, settingsFile.getFullPathName(),
+                                                             "theirs", "1", goFile.getFullPathName() },
+                    true);
+                ASSERT_EQ (recorder.waitForExit (20000), 0) << recorder.readToEnd (1000);
+            },
+            { 7, 0, 3, 7, 0 } },
+    };
+
+    auto panel = makePanel();
+    EXPECT_EQ (countsOf (*panel), (std::array<int, 5> { 7, 3, 3, 4, 0 }));
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        step.record();
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return countsOf (*panel) == step.counts; }, 20000));
+        EXPECT_EQ (countsOf (*panel), step.counts);
     }
 }
 
