@@ -1,5 +1,6 @@
 #include "engine/DownloadFolders.h"
 
+#include "support/HomeDownloadsFolders.h"
 #include "support/JucePrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -77,6 +78,7 @@ TEST (DownloadFileNames, EveryNameStaysDirectlyInTheDownloadFolder)
 
 TEST (DownloadFolders, DefaultFolderIsTheHomeDownloadsFolderElseTheDesktop)
 {
+    const velmarine_test::ScopedHomeWithoutDownloadsFolders homeWithoutDownloadsFolders;
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
     EXPECT_EQ (findHomeDownloadsFolder(), juce::File());
     EXPECT_EQ (defaultDownloadFolder(), juce::File::getSpecialLocation (juce::File::userDesktopDirectory));

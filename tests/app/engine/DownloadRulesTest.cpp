@@ -2,6 +2,7 @@
 #include "engine/DownloadFolders.h"
 
 #include "services/LocalServices.h"
+#include "support/HomeDownloadsFolders.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -48,22 +49,14 @@ juce::File homeDownloads()
 {
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
 }
-
-void removeHomeDownloadsFolders()
-{
-    for (const auto* name : { "Downloads", "My Downloads" })
-        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (name).deleteRecursively();
-}
 } // namespace
 
 // Whether the home folder has a downloads folder decides what "$downloads$" and the built-in packs
-// move to, and the whole test process shares that home: each test starts without one, whatever an
-// earlier test made, and leaves none behind.
+// move to: each test starts without one and leaves none behind.
 class DownloadRules : public testing::Test
 {
 protected:
-    DownloadRules() { removeHomeDownloadsFolders(); }
-    ~DownloadRules() override { removeHomeDownloadsFolders(); }
+    const velmarine_test::ScopedHomeWithoutDownloadsFolders homeWithoutDownloadsFolders;
 };
 
 TEST_F (DownloadRules, BuiltInRules)

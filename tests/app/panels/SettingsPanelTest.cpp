@@ -2,6 +2,7 @@
 
 #include "panels/SettingsPanel.h"
 #include "state/Identifiers.h"
+#include "support/HomeDownloadsFolders.h"
 #include "support/StartSignal.h"
 
 using namespace velmarine_test;
@@ -10,18 +11,8 @@ namespace
 {
 juce::File homeFolder()
 {
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    return ScopedHomeWithoutDownloadsFolders::getHomeFolder();
 }
-
-/** Removes what a test made in the home folder. */
-struct ScopedHomeEntries
-{
-    ~ScopedHomeEntries()
-    {
-        for (const auto* name : { "Downloads", "My Downloads" })
-            homeFolder().getChildFile (name).deleteRecursively();
-    }
-};
 } // namespace
 
 class SettingsPanelTest : public ::testing::Test
@@ -68,7 +59,7 @@ TEST_F (SettingsPanelTest, TheDefaultFolderIsTheHomeDownloadsFolderElseTheDeskto
     for (const auto& testCase : cases)
     {
         SCOPED_TRACE (testCase.name);
-        const ScopedHomeEntries cleanUp;
+        const ScopedHomeWithoutDownloadsFolders cleanUp;
 
         for (const auto& [name, isFolder] : testCase.homeEntries)
             ASSERT_TRUE (isFolder ? homeFolder().getChildFile (name).createDirectory().wasOk()
