@@ -217,7 +217,9 @@ TEST_F (AppRequestsTest, RedirectsAreFollowed)
     services.clearFaults();
 }
 
-TEST_F (AppRequestsTest, ARequestEndsWhenItsThreadIsAskedToExit)
+// A request ends, while the service stays silent, once whoever runs it is asked to stop: a thread
+// asked to exit, or a worker job asked to stop (a log-out, the application quitting).
+TEST_F (AppRequestsTest, ARequestEndsWhenItsThreadOrWorkerJobIsAskedToStop)
 {
     velmarine_services::Fault silent;
     silent.delayMs = 60000;
@@ -230,23 +232,58 @@ TEST_F (AppRequestsTest, ARequestEndsWhenItsThreadIsAskedToExit)
 
     const juce::String expected[] = { "|", "null" };
 
-    for (size_t i = 0; i < std::size (requests); ++i)
+    struct Started
     {
-        services.clearRequests();
-        RequestThread thread (requests[i]);
-        auto result = thread.result.get_future();
-        ASSERT_TRUE (thread.startThread());
-        ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return ! requestsTo (accountPath).empty(); }));
+        std::future<juce::String> result;
+        std::function<void()> askToStop;
+    };
 
-        thread.signalThreadShouldExit();
+    const std::pair<const char*, std::function<Started (std::function<juce::String()>)>> runners[] = {
+        { "on a thread",
+            [] (std::function<juce::String()> send)
+            {
+                auto thread = std::make_shared<RequestThread> (std::move (send));
+                auto result = thread->result.get_future();
+                EXPECT_TRUE (thread->startThread());
+                return Started { std::move (result), [thread] { thread->signalThreadShouldExit(); } };
+            } },
+        { "on a worker job",
+            [] (std::function<juce::String()> send)
+            {
+                const auto stop = std::make_shared<std::atomic<bool>> (false);
+                const auto result = std::make_shared<std::promise<juce::String>>();
+                velmarine_utilities::callFunctionOnThread ([send, result] { result->set_value (send()); }, stop);
+                return Started { result->get_future(), [stop] { *stop = true; } };
+            } },
+    };
 
-        // The framework's stream went on waiting for the silent service up to the request's deadline.
-        const auto bound
-            = std::chrono::milliseconds (velmarine_test::scaledForThisBuild (AppRequests::requestTimeoutMs / 4));
-        ASSERT_EQ (result.wait_for (bound), std::future_status::ready)
-            << "the request ran on after its thread was asked to exit";
-        EXPECT_EQ (result.get(), expected[i]);
+    // The framework's stream went on waiting for the silent service up to the request's deadline.
+    const auto bound
+        = std::chrono::milliseconds (velmarine_test::scaledForThisBuild (AppRequests::requestTimeoutMs / 4));
+
+    for (const auto& [runnerName, start] : runners)
+    {
+        for (size_t i = 0; i < std::size (requests); ++i)
+        {
+            SCOPED_TRACE (juce::String (runnerName) + ", expecting " + expected[i]);
+            services.clearRequests();
+            auto started = start (requests[i]);
+            ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return ! requestsTo (accountPath).empty(); }));
+
+            started.askToStop();
+            ASSERT_EQ (started.result.wait_for (bound), std::future_status::ready)
+                << "the request ran on after it was asked to stop";
+            EXPECT_EQ (started.result.get(), expected[i]);
+        }
     }
+
+    // A job asked to stop before its request sends nothing.
+    services.clearRequests();
+    const auto result = std::make_shared<std::promise<juce::String>>();
+    velmarine_utilities::callFunctionOnThread (
+        [result, send = requests[0]] { result->set_value (send()); }, std::make_shared<std::atomic<bool>> (true));
+    ASSERT_EQ (result->get_future().wait_for (bound), std::future_status::ready);
+    EXPECT_TRUE (requestsTo (accountPath).empty());
 
     services.clearFaults();
 }

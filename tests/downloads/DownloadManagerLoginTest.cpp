@@ -96,6 +96,23 @@ protected:
         services.setFault (accountPath, delay);
     }
 
+    // Holds back the answer to the next account request until the services' faults change next;
+    // a change, this one too, lets go of the answers held back before.
+    void stallNextAccountAnswer (int times = 1)
+    {
+        Fault stall;
+        stall.stallAfterBytes = 0;
+        stall.times = times;
+        services.setFault (accountPath, stall);
+    }
+
+    // Far less than a request's deadline: a request ended on purpose ends at its next poll.
+    bool waitForWorkerJobsToEndUntil (int jobsLeft)
+    {
+        return runMessageLoopUntil ([jobsLeft] { return velmarine_utilities::getNumKeptWorkerJobs() == jobsLeft; },
+            velmarine_utilities::AppRequests::requestTimeoutMs / 2);
+    }
+
     bool waitForRequest (const juce::String& requestName, int count = 1)
     {
         return runMessageLoopUntil ([&] { return countRequests (requestName) >= count; }, 10000);
@@ -469,5 +486,104 @@ TEST_F (LoginTest, DestroyingThePanelDuringAProductFetchStopsTheRead)
     services.clearFaults(); // releases the stalled answer
     runMessageLoopFor (800);
     EXPECT_EQ (statesCreated, 0);
+    EXPECT_TRUE (boxes.empty());
+}
+
+// A log-out ends the requests in flight whatever the service does: no worker is left waiting for
+// the silent service, the page keeps its texts and shows its form again, and nothing the requests
+// answer is applied (no token stored, no alert, no product list), also when the answer has
+// already reached the page, waiting for the message thread, as the customer logs out.
+TEST_F (LoginTest, ALogOutEndsTheRequestsInFlightAndNothingTheyAnswerIsApplied)
+{
+    const struct
+    {
+        const char* name;
+        bool typed; // a typed sign-in; otherwise a stored session, whose product list is asked for
+        const char* heldBack;
+        bool answered;
+    } cases[] = {
+        { "a typed sign-in's login", true, "createAuthToken", false },
+        { "a typed sign-in's login, answered", true, "createAuthToken", true },
+        { "a stored session's product list", false, "getDownloadableProducts", false },
+        { "a stored session's product list, answered", false, "getDownloadableProducts", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        boxes.clear();
+        services.clearFaults();
+        openPanel (c.typed ? juce::String ("<SETTINGS/>") : storedSessionSettings());
+        int statesCreated = 0;
+        panel().onDownloadsStateCreated = [&] (velmarine_utilities::DownloadsState&) { ++statesCreated; };
+
+        if (c.typed)
+        {
+            type (emailEditor(), account().email);
+            type (passwordEditor(), account().password);
+        }
+
+        // The token check is held back until it has come, then the request that follows it.
+        stallNextAccountAnswer();
+        services.clearRequests();
+        panel().attemptLogin();
+        ASSERT_TRUE (waitForRequest ("refreshAuthToken"));
+        stallNextAccountAnswer();
+        ASSERT_TRUE (waitForRequest (c.heldBack));
+        auto* page = fixture->getLoginPage();
+
+        if (c.answered)
+        {
+            // The message thread is held meanwhile: the answer waits for it.
+            services.clearFaults();
+            const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+            while (velmarine_utilities::getNumRunningWorkerJobs() > 0 && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (5);
+
+            ASSERT_EQ (velmarine_utilities::getNumRunningWorkerJobs(), 0);
+        }
+
+        panel().logout();
+        EXPECT_TRUE (waitForWorkerJobsToEndUntil (0)) << "a request ran on after the log-out";
+
+        services.clearFaults();
+        ASSERT_TRUE (waitForForm());
+        runMessageLoopFor (300);
+
+        EXPECT_EQ (fixture->getLoginPage(), page);
+        EXPECT_EQ (passwordEditor().getText(), c.typed ? account().password : juce::String());
+        EXPECT_FALSE (page->isCheckingToken());
+        EXPECT_EQ (fixture->readSettingsAttribute ("authToken"), "");
+        EXPECT_TRUE (boxes.empty()) << boxes.front().title;
+        EXPECT_EQ (statesCreated, 0);
+        EXPECT_EQ (fixture->getDownloadsList(), nullptr);
+    }
+}
+
+// "Refresh products" logs out and at once attempts a login again: the log-out ends the requests of
+// the attempt before it, never those of the attempt after it, which signs in.
+TEST_F (LoginTest, AnAttemptRightAfterALogOutIsNotEndedByIt)
+{
+    openPanel();
+    type (emailEditor(), account().email);
+    type (passwordEditor(), account().password);
+
+    // The token check is held back until it has come; then the login and the next attempt's check.
+    stallNextAccountAnswer();
+    panel().attemptLogin();
+    ASSERT_TRUE (waitForRequest ("refreshAuthToken"));
+    stallNextAccountAnswer (2);
+    ASSERT_TRUE (waitForRequest ("createAuthToken"));
+
+    panel().logout();
+    panel().attemptLogin();
+    ASSERT_TRUE (waitForRequest ("refreshAuthToken", 2)) << "the attempt after the log-out sent nothing";
+    EXPECT_TRUE (waitForWorkerJobsToEndUntil (1)) << "the login before the log-out ran on";
+
+    services.clearFaults();
+    ASSERT_TRUE (waitForProducts()) << "the attempt after the log-out was ended too";
+    EXPECT_EQ (countRequests ("createAuthToken"), 2);
+    EXPECT_TRUE (services.getAccountService().isTokenValid (fixture->readSettingsAttribute ("authToken")));
     EXPECT_TRUE (boxes.empty());
 }

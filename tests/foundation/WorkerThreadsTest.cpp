@@ -295,3 +295,83 @@ TEST (ReadInputStreamAsync, StreamFactoryThatFailsDeliversAnEmptyBlock)
 
     EXPECT_TRUE (allKeptJobsDiscarded());
 }
+
+// A job learns that it is asked to stop from the flag it was started with, and from that one only:
+// jobs started with another flag or none go on, and a thread that runs no job is never asked.
+TEST (WorkerJobs, AreAskedToStopThroughTheFlagTheyWereStartedWith)
+{
+    const auto stop = std::make_shared<std::atomic<bool>> (false);
+    juce::WaitableEvent letGo (true);
+
+    struct Job
+    {
+        const char* name;
+        vu::WorkerStopFlag flag;
+        bool expectedToBeAsked;
+        std::atomic<bool> asked { false };
+        std::atomic<bool> ended { false };
+    };
+
+    Job jobs[] = {
+        { "started with the flag", stop, true },
+        { "started with another flag", std::make_shared<std::atomic<bool>> (false), false },
+        { "started without a flag", nullptr, false },
+    };
+
+    for (auto& job : jobs)
+        vu::callFunctionOnThread (
+            [&job, &letGo]
+            {
+                while (! letGo.wait (5))
+                {
+                    if (vu::isWorkerJobAskedToStop())
+                    {
+                        job.asked = true;
+                        break;
+                    }
+                }
+
+                job.ended = true;
+            },
+            job.flag);
+
+    *stop = true;
+    EXPECT_FALSE (vu::isWorkerJobAskedToStop()) << "a thread that runs no job";
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return jobs[0].ended.load(); }, 10000));
+
+    letGo.signal();
+    ASSERT_TRUE (allKeptJobsDiscarded());
+
+    for (const auto& job : jobs)
+        EXPECT_EQ (job.asked.load(), job.expectedToBeAsked) << job.name;
+}
+
+// A read whose job is asked to stop, while its stream opens or while it reads, ends as a cancelled
+// one: nothing is delivered, whatever the stream held.
+TEST (ReadInputStreamAsync, AReadAskedToStopDeliversNothing)
+{
+    for (const bool whileReading : { false, true })
+    {
+        SCOPED_TRACE (whileReading ? "asked while it reads" : "asked while its stream opens");
+        const auto stop = std::make_shared<std::atomic<bool>> (false);
+        ReadResult result;
+
+        vu::readInputStreamAsync (
+            [&result, stop, whileReading]() -> std::unique_ptr<juce::InputStream>
+            {
+                *stop = ! whileReading;
+                return std::make_unique<ScriptedStream> (ScriptedStream::Script { 200000, 200000 }, result.liveStreams);
+            },
+            result.onData(),
+            [stop, whileReading, onProgress = result.onProgress()] (float fraction)
+            {
+                *stop = whileReading;
+                return onProgress (fraction);
+            },
+            stop);
+
+        ASSERT_TRUE (allKeptJobsDiscarded());
+        EXPECT_EQ (result.dataCalls.load(), 0);
+        EXPECT_EQ (result.progress.size(), whileReading ? 1u : 0u) << "the read went on after it was asked to stop";
+    }
+}

@@ -49,3 +49,35 @@ TEST (WorkerThreadsAfterStop, JobsAreDroppedOnceTheMessageLoopIsStopping)
         std::unique_ptr<juce::InputStream>(), [&] (juce::MemoryBlock& block) { emptyDelivered = block.isEmpty(); }, {});
     EXPECT_TRUE (emptyDelivered);
 }
+
+// A job under way when the application quits learns it, so that it does not hold the process.
+TEST (WorkerThreadsAfterStop, AJobUnderWayIsAskedToStopOnceTheMessageLoopIsTold)
+{
+    if (juce::MessageManager::getInstance()->hasStopMessageBeenSent())
+        GTEST_SKIP() << "an earlier test of this process has told the message loop to stop; CTest runs each alone";
+
+    struct Events
+    {
+        juce::WaitableEvent started, asked;
+    };
+
+    const auto events = std::make_shared<Events>();
+    vu::callFunctionOnThread (
+        [events]
+        {
+            events->started.signal();
+            const auto deadline = juce::Time::getMillisecondCounter() + 20000;
+
+            while (! vu::isWorkerJobAskedToStop() && juce::Time::getMillisecondCounter() < deadline)
+                juce::Thread::sleep (5);
+
+            if (vu::isWorkerJobAskedToStop())
+                events->asked.signal();
+        });
+
+    ASSERT_TRUE (events->started.wait (10000));
+    EXPECT_FALSE (events->asked.wait (100)) << "asked to stop before the message loop was";
+
+    juce::MessageManager::getInstance()->stopDispatchLoop();
+    EXPECT_TRUE (events->asked.wait (10000)) << "the job never learnt that the application quits";
+}

@@ -6,10 +6,10 @@
 // Measure with a Release build, on a display with a window manager:
 //   xvfb-run -a scripts/with-window-manager.sh velmarine_startup_benchmark [--runs N]
 
+#include "ApplicationProcess.h"
 #include "SpawnedProcess.h"
 #include "StartupTrace.h"
 
-#include "ApplicationInfo.h"
 #include "services/LocalServices.h"
 
 #include <cstdio>
@@ -22,9 +22,6 @@ using velmarine_services::LocalServices;
 
 constexpr int momentTimeoutMs = 60000;
 constexpr const char* generatedPassword = "many products";
-
-// Where the password field lies in the login form of the window's 950 × 680 content.
-constexpr int passwordFieldX = 474, passwordFieldY = 349;
 
 enum class WayIn
 {
@@ -80,66 +77,10 @@ void waitUntilIdle (pid_t pid)
     }
 }
 
-// Runs xdotool with these arguments (never through a shell); its output, or nothing when it failed
-// or took longer than ten seconds.
-std::optional<juce::String> runXdotool (juce::StringArray arguments)
-{
-    arguments.insert (0, "xdotool");
-    juce::ChildProcess xdotool;
-
-    if (! xdotool.start (arguments) || ! xdotool.waitForProcessToFinish (10000) || xdotool.getExitCode() != 0)
-        return std::nullopt;
-
-    return xdotool.readAllProcessOutput();
-}
-
-// Types the password into the login form and presses Return; the moment of the Return, or
-// nothing when the window could not be found or typed into.
-std::optional<double> signInByTyping (const juce::String& password)
-{
-    const auto windows
-        = runXdotool ({ "search", "--name", "^" + ApplicationInfo::name + " v" + ApplicationInfo::version + "$" });
-
-    if (! windows.has_value() || windows->trim().isEmpty())
-        return std::nullopt;
-
-    const auto window = juce::StringArray::fromLines (windows->trim())[0];
-
-    if (! runXdotool ({ "mousemove", "--window", window, juce::String (passwordFieldX), juce::String (passwordFieldY),
-            "click", "1" })
-        || ! runXdotool ({ "type", "--delay", "1", password }))
-        return std::nullopt;
-
-    const auto returnPressed = juce::Time::getMillisecondCounterHiRes();
-    return runXdotool ({ "key", "Return" }) ? std::optional<double> (returnPressed) : std::nullopt;
-}
-
-// A home of the run's own, holding the e-mail of the account signed in to earlier and, for a
-// stored session, its token.
-juce::File prepareHome (const juce::File& sandbox, const juce::String& email, const juce::String& token)
-{
-    const auto home = sandbox.getChildFile ("home");
-    const auto settings = home.getChildFile (".config/Velmarine/VelmarineDownloads.xml");
-    settings.getParentDirectory().createDirectory();
-    home.getChildFile ("Downloads").createDirectory();
-    sandbox.getChildFile ("tmp").createDirectory();
-    sandbox.getChildFile ("run").createDirectory();
-
-    juce::XmlElement stored ("SETTINGS");
-    stored.setAttribute ("email", email);
-
-    if (token.isNotEmpty())
-        stored.setAttribute ("authToken", token);
-
-    stored.writeTo (settings);
-    return home;
-}
-
 Run startOnce (const juce::String& application, LocalServices& services,
     const velmarine_services::CatalogueAccount& account, WayIn wayIn)
 {
-    // Read once: each run points TMPDIR into its own sandbox.
-    static const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
 
     // A folder of our own (mkdtemp): each run's instance is alone in it, whatever else runs.
     auto pattern = temporaryFolder.getChildFile ("velmarine-startup-XXXXXX").getFullPathName().toStdString();
@@ -150,17 +91,12 @@ Run startOnce (const juce::String& application, LocalServices& services,
     const juce::File sandbox (pattern);
     const auto token
         = wayIn == WayIn::storedSession ? services.getAccountService().issueToken (account.email) : juce::String();
-    const auto home = prepareHome (sandbox, account.email, token);
-
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-    setenv ("TMPDIR", sandbox.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
-    setenv ("XDG_RUNTIME_DIR", sandbox.getChildFile ("run").getFullPathName().toRawUTF8(), 1);
-    setenv (velmarine_utilities::ServiceEndpoints::environmentVariable, services.getBaseURL().toRawUTF8(), 1);
-    setenv (StartupTrace::environmentVariable, "1", 1);
+    velmarine_test::prepareApplicationSandbox (sandbox, account.email, token);
 
     Run run;
     auto start = juce::Time::getMillisecondCounterHiRes();
-    velmarine_test::SpawnedProcess app (juce::StringArray { application });
+    velmarine_test::SpawnedProcess app (
+        velmarine_test::getApplicationCommand (application, sandbox, services.getBaseURL()));
 
     if (app.waitForLine (StartupTrace::windowPainted, momentTimeoutMs))
         run.windowMs = juce::Time::getMillisecondCounterHiRes() - start;
@@ -171,7 +107,7 @@ Run startOnce (const juce::String& application, LocalServices& services,
     {
         // The form shows once the check of the (missing) stored session has failed.
         const auto formShown = app.waitForLine (juce::String (StartupTrace::loginForm) + ": shown", momentTimeoutMs);
-        const auto returnPressed = formShown ? signInByTyping (account.password) : std::nullopt;
+        const auto returnPressed = formShown ? velmarine_test::signInByTyping (account.password) : std::nullopt;
         signedIn = returnPressed.has_value();
 
         if (signedIn)

@@ -42,7 +42,7 @@ juce::String getStatus (const juce::XmlElement* answer)
 }
 
 /** An answer as it arrived: whole, or cut short at the request's deadline, at maximumAnswerBytes
-    or by its thread being asked to exit. */
+    or because nobody wants it any more. */
 struct ReceivedAnswer
 {
     bool arrived = false; // the service answered at all, whatever its status
@@ -50,12 +50,19 @@ struct ReceivedAnswer
     juce::MemoryBlock body;
 };
 
+// A log-out or the application quitting leaves nobody waiting for the answer: a worker job asked to
+// stop sends nothing more and ends a request under way at its next poll.
+bool isRequestUnwanted()
+{
+    return juce::Thread::currentThreadShouldExit() || isWorkerJobAskedToStop();
+}
+
 // Sent through our own transport: the framework's web stream sleeps 100 ms in every request.
 // The status is not examined; the body is judged by its content.
 ReceivedAnswer fetchAnswer (const juce::URL& url)
 {
     // Only web addresses are asked: a file address would otherwise be read as the service's answer.
-    if (url.isLocalFile())
+    if (url.isLocalFile() || isRequestUnwanted())
         return {};
 
     WebTransfer::Request request;
@@ -86,8 +93,8 @@ ReceivedAnswer fetchAnswer (const juce::URL& url)
             return size <= room;
         };
 
-        const auto outcome = WebTransfer::run (
-            request, write, [] (juce::int64, juce::int64) { return ! juce::Thread::currentThreadShouldExit(); });
+        const auto outcome
+            = WebTransfer::run (request, write, [] (juce::int64, juce::int64) { return ! isRequestUnwanted(); });
 
         answer.arrived = outcome.status != 0;
         answer.whole = outcome.complete;

@@ -4,7 +4,10 @@ namespace velmarine_utilities
 {
 /** The client of Velmarine's account service: blocking calls that each send one request and turn
     the answer into a plain result, and the internet-availability check. Nothing here keeps state,
-    caches, retries or starts a thread; callers run these on worker threads. */
+    caches, retries or starts a thread; callers run these on worker threads (any thread may call
+    them). A request ends early, as a failed one, when its thread is asked to exit or its worker
+    job is asked to stop (isWorkerJobAskedToStop: a log-out, the application quitting); a job
+    asked to stop before a request sends nothing. */
 namespace AppRequests
 {
 /** The outcome of a request that grants or confirms a session token. */
@@ -40,12 +43,12 @@ juce::URL createRequestURL (const juce::String& requestName, const juce::String&
 
 /** Sends the request as a form POST with the credential header and returns the answer, whatever
     its HTTP status, once it has arrived; null when none arrived. The answer is cut short when the
-    request's time is up, when it grows beyond maximumAnswerBytes or when the calling thread is asked
-    to exit, so whoever reads it judges what it got by its content. */
+    request's time is up, when it grows beyond maximumAnswerBytes or when the request ends early,
+    so whoever reads it judges what it got by its content. */
 std::unique_ptr<juce::InputStream> openRequestStream (const juce::URL& url);
 
 /** The whole answer as text; empty when the request failed, took longer than requestTimeoutMs,
-    the answer was longer than maximumAnswerBytes or the calling thread was asked to exit. */
+    the answer was longer than maximumAnswerBytes or the request ended early. */
 juce::String readRequestAsString (const juce::URL& url);
 
 /** The answer parsed as XML; null when the request failed, the answer is not XML or it holds a

@@ -50,6 +50,11 @@ void AuthorisationState::removeAuthToken()
 
 void AuthorisationState::isAuthorisationTokenValid (std::function<void (bool)> callback)
 {
+    isAuthorisationTokenValid (std::move (callback), nullptr);
+}
+
+void AuthorisationState::isAuthorisationTokenValid (std::function<void (bool)> callback, WorkerStopFlag stop)
+{
     jassert (callback != nullptr);
 
     callFunctionOnThread (
@@ -80,6 +85,7 @@ void AuthorisationState::isAuthorisationTokenValid (std::function<void (bool)> c
 
                     callFunctionOnThread ([callback] { callback (true); });
                 });
-        });
+        },
+        std::move (stop));
 }
 } // namespace velmarine_utilities

@@ -6,7 +6,8 @@ namespace velmarine_utilities
     with a check of the stored token against the account service.
 
     Several states may be open on one settings file, in this process or others; they meet only
-    through the file. */
+    through the file. Create and destroy a state on the message thread, as its settings require; a
+    check under way needs nothing of the state and may outlive it. */
 class AuthorisationState : public juce::ChangeBroadcaster, public ValueTreePropertyChangeListener
 {
 public:
@@ -30,6 +31,10 @@ public:
         thread) before the callback runs, so that whatever the callback starts uses it. A token
         removed or changed meanwhile is left alone. */
     void isAuthorisationTokenValid (std::function<void (bool)> callback);
+
+    /** The same, on a worker job that the flag asks to stop: once it is set the check ends at once
+        and calls back with false. Its starter (the login page) owns the flag. */
+    void isAuthorisationTokenValid (std::function<void (bool)> callback, WorkerStopFlag stop);
 
     /** The settings file this session lives in. */
     const juce::File& getSettingsFile() const noexcept { return settingsFile; }

@@ -72,6 +72,10 @@ void DownloadManager::attemptLogin()
 
 void DownloadManager::logout()
 {
+    // Nothing of the session that ends here may come back: not an answer, nor a wait on one.
+    if (loginPage != nullptr)
+        loginPage->endRequestsInFlight();
+
     AuthorisationState (settingsFile).removeAuthToken();
     createAndShowLoginPage (loginMessage);
 }

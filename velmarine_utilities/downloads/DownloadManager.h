@@ -5,7 +5,10 @@ namespace velmarine_utilities
 /** The library's ready-made account panel: a login page until the account's product list has
     arrived, then the products the account may download with a Logout button and a "Notify of
     minor updates" toggle. It tells its owner about every change through one callback and answers
-    a small status code. */
+    a small status code.
+
+    It owns its login page, downloads state and list. Create, use and destroy it on the message
+    thread; only getStatus may be asked on another thread. */
 class DownloadManager : public juce::Component
 {
 public:
@@ -32,7 +35,8 @@ public:
     /** Starts a login attempt on the page; does nothing while the products are shown. */
     void attemptLogin();
 
-    /** Removes the stored session token and shows the login page. */
+    /** Removes the stored session token and shows the login page. A page already shown keeps its
+        texts, but the requests it has in flight end and nothing they answer is applied. */
     void logout();
 
     /** Turns a product-list document into the panel's downloads state and list (message thread;

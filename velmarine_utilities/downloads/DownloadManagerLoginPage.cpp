@@ -104,26 +104,46 @@ void DownloadManager::LoginPage::attemptLoginAsync()
     startTokenCheck (false);
 }
 
+void DownloadManager::LoginPage::endRequestsInFlight()
+{
+    JUCE_ASSERT_MESSAGE_THREAD
+
+    requestsStop->store (true);
+    requestsStop = std::make_shared<std::atomic<bool>> (false);
+
+    // The ended check will not report, and whatever it found no longer holds.
+    checkingToken = false;
+    tokenValid = false;
+}
+
+DownloadManager::LoginPage* DownloadManager::LoginPage::findPageFor (
+    const juce::Component::SafePointer<LoginPage>& page, const WorkerStopFlag& stop)
+{
+    return stop->load() ? nullptr : page.getComponent();
+}
+
 void DownloadManager::LoginPage::startTokenCheck (bool afterLogin)
 {
     JUCE_ASSERT_MESSAGE_THREAD
 
     const ScopedWaiter waiter (*this);
     const juce::Component::SafePointer<LoginPage> safePage (this);
+    const WorkerStopFlag stop = requestsStop;
 
     checkingToken = true;
     notifyStateChanged();
 
     authorisationState.isAuthorisationTokenValid (
-        [safePage, waiter, afterLogin] (bool valid)
+        [safePage, waiter, afterLogin, stop] (bool valid)
         {
             juce::MessageManager::callAsync (
-                [safePage, waiter, afterLogin, valid]
+                [safePage, waiter, afterLogin, valid, stop]
                 {
-                    if (auto* page = safePage.getComponent())
+                    if (auto* page = findPageFor (safePage, stop))
                         page->handleTokenCheck (valid, afterLogin, waiter);
                 });
-        });
+        },
+        stop);
 }
 
 void DownloadManager::LoginPage::handleTokenCheck (bool valid, bool afterLogin, const ScopedWaiter& waiter)
@@ -157,15 +177,17 @@ void DownloadManager::LoginPage::handleTokenCheck (bool valid, bool afterLogin, 
     if (email.isEmpty() || password.isEmpty())
         return;
 
+    const WorkerStopFlag stop = requestsStop;
+
     callFunctionOnThread (
-        [safePage = juce::Component::SafePointer<LoginPage> (this), waiter, email, password]
+        [safePage = juce::Component::SafePointer<LoginPage> (this), waiter, email, password, stop]
         {
             const auto result = AppRequests::createAuthToken (email, password);
 
             juce::MessageManager::callAsync (
-                [safePage, waiter, email, result]
+                [safePage, waiter, email, result, stop]
                 {
-                    auto* page = safePage.getComponent();
+                    auto* page = findPageFor (safePage, stop);
 
                     if (page == nullptr)
                         return;
@@ -176,7 +198,8 @@ void DownloadManager::LoginPage::handleTokenCheck (bool valid, bool afterLogin, 
                     else
                         page->showLoginFailure (result.success ? juce::String() : result.tokenOrError);
                 });
-        });
+        },
+        stop);
 }
 
 void DownloadManager::LoginPage::handleLoginSuccess (const juce::String& email, const juce::String& token)
@@ -202,17 +225,18 @@ void DownloadManager::LoginPage::getListOfProductsAsync()
     const auto token = authorisationState.getAuthToken();
     const ScopedWaiter waiter (*this);
     const juce::Component::SafePointer<LoginPage> safePage (this);
+    const WorkerStopFlag stop = requestsStop;
 
     readInputStreamAsync ([token] { return AppRequests::getDownloadableProducts (token); },
-        [safePage, waiter] (juce::MemoryBlock& data)
+        [safePage, waiter, stop] (juce::MemoryBlock& data)
         {
             const auto answer = textFromBytes (data.getData(), data.getSize());
             std::shared_ptr<juce::XmlElement> productsXml = parseUntrustedXml (answer);
 
             juce::MessageManager::callAsync (
-                [safePage, waiter, answer, productsXml]
+                [safePage, waiter, answer, productsXml, stop]
                 {
-                    auto* page = safePage.getComponent();
+                    auto* page = findPageFor (safePage, stop);
 
                     if (page == nullptr)
                         return;
@@ -223,7 +247,7 @@ void DownloadManager::LoginPage::getListOfProductsAsync()
                         answer);
                 });
         },
-        [exists = pageExists] (float) { return exists->load(); });
+        [exists = pageExists] (float) { return exists->load(); }, stop);
 }
 
 void DownloadManager::LoginPage::handleProductAnswer (

@@ -8,7 +8,10 @@ namespace velmarine_utilities
     network work is under way a wait overlay covers the form.
 
     Workers only talk to the network and parse: every step that touches the page, its editors or
-    its settings runs on the message thread, and is dropped there once the page is gone. */
+    its settings runs on the message thread, and is dropped there once the page is gone or the
+    requests it belongs to have been ended. The page owns the flag that ends its requests in flight;
+    each request's worker job and each posted step holds a share of it. The panel creates, uses and
+    destroys the page on the message thread. */
 class DownloadManager::LoginPage : public juce::Component
 {
 public:
@@ -23,6 +26,11 @@ public:
 
     /** Fetches the product list with the stored token (message thread). */
     void getListOfProductsAsync();
+
+    /** Ends the requests in flight, now, whatever the service does; what they answer, then or
+        later, changes nothing, and the overlay goes once their jobs have ended. The form keeps its
+        texts, and attempts started afterwards run as usual (message thread). */
+    void endRequestsInFlight();
 
     bool isCheckingToken() const noexcept { return checkingToken; }
     bool isTokenValid() const noexcept { return tokenValid; }
@@ -65,6 +73,9 @@ private:
         juce::Component::SafePointer<LoginPage> page;
     };
 
+    /** The page, unless it has gone or the requests the step belongs to have been ended. */
+    static LoginPage* findPageFor (const juce::Component::SafePointer<LoginPage>& page, const WorkerStopFlag& stop);
+
     void startTokenCheck (bool afterLogin);
     void handleTokenCheck (bool valid, bool afterLogin, const ScopedWaiter& waiter);
     void handleLoginSuccess (const juce::String& email, const juce::String& token);
@@ -88,6 +99,9 @@ private:
 
     // Read by the product fetch's worker, which must not look at the page itself.
     std::shared_ptr<std::atomic<bool>> pageExists = std::make_shared<std::atomic<bool>> (true);
+
+    // Asks the requests of the attempts started since the last log-out to stop; replaced at each.
+    std::shared_ptr<std::atomic<bool>> requestsStop = std::make_shared<std::atomic<bool>> (false);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoginPage)
 };

@@ -37,6 +37,13 @@ public:
         return (int) futures.size();
     }
 
+    int getNumRunning()
+    {
+        const std::lock_guard<std::mutex> lock (futuresMutex);
+        return (int) std::count_if (
+            futures.begin(), futures.end(), [] (const std::future<void>& f) { return ! isReady (f); });
+    }
+
     /** Called by every job as its last step, on the job's thread. */
     static void jobFinished()
     {
@@ -54,9 +61,8 @@ public:
         {
             const std::lock_guard<std::mutex> lock (futuresMutex);
 
-            const auto firstFinished = std::stable_partition (futures.begin(), futures.end(),
-                [] (const std::future<void>& f)
-                { return f.wait_for (std::chrono::seconds (0)) != std::future_status::ready; });
+            const auto firstFinished = std::stable_partition (
+                futures.begin(), futures.end(), [] (const std::future<void>& f) { return ! isReady (f); });
 
             std::move (firstFinished, futures.end(), std::back_inserter (finished));
             futures.erase (firstFinished, futures.end());
@@ -71,6 +77,11 @@ public:
     JUCE_DECLARE_SINGLETON (FutureDeleter, false)
 
 private:
+    static bool isReady (const std::future<void>& f)
+    {
+        return f.wait_for (std::chrono::seconds (0)) == std::future_status::ready;
+    }
+
     std::mutex futuresMutex;
     std::vector<std::future<void>> futures;
     std::atomic<int> finishedJobsNotDiscarded { 0 };
@@ -80,25 +91,41 @@ private:
 
 JUCE_IMPLEMENT_SINGLETON (FutureDeleter)
 
-/** Reports the end of a job on every way out of it. */
-struct JobEndReporter
+bool messageLoopIsStopping()
 {
-    JobEndReporter() = default;
-    ~JobEndReporter() { FutureDeleter::jobFinished(); }
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
+}
 
-    JUCE_DECLARE_NON_COPYABLE (JobEndReporter)
+// Whether this thread runs a job, and the flag that job was started with (null for none).
+thread_local bool runsWorkerJob = false;
+thread_local const std::atomic<bool>* workerJobStop = nullptr;
+
+/** Marks the thread as running a job, with its stop flag, for as long as the job runs, and reports
+    the job's end on every way out of it. The job holds the flag meanwhile. */
+class JobScope
+{
+public:
+    explicit JobScope (const WorkerStopFlag& stop)
+    {
+        runsWorkerJob = true;
+        workerJobStop = stop.get();
+    }
+
+    ~JobScope()
+    {
+        runsWorkerJob = false;
+        workerJobStop = nullptr;
+        FutureDeleter::jobFinished();
+    }
+
+    JUCE_DECLARE_NON_COPYABLE (JobScope)
 };
 
 template <typename Job> void startJob (Job&& job)
 {
     auto* deleter = FutureDeleter::getInstance();
     deleter->keep (std::async (std::launch::async, std::forward<Job> (job)));
-}
-
-bool messageLoopIsStopping()
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager != nullptr && messageManager->hasStopMessageBeenSent();
 }
 
 constexpr juce::int64 readStepSize = 65536;
@@ -125,7 +152,8 @@ void readWholeStream (juce::InputStream& stream, const std::function<void (juce:
             const auto got = output.writeFromInputStream (stream, readStepSize);
             read += got;
 
-            if (onProgress != nullptr && ! onProgress (total > 0 ? (float) read / (float) total : -1.0f))
+            if (isWorkerJobAskedToStop()
+                || (onProgress != nullptr && ! onProgress (total > 0 ? (float) read / (float) total : -1.0f)))
                 return;
 
             if (got == 0 || read == total || stream.isExhausted())
@@ -137,26 +165,12 @@ void readWholeStream (juce::InputStream& stream, const std::function<void (juce:
         // A failed read still delivers what it has, so that the receiver is not left waiting.
     }
 
-    if (onData != nullptr)
+    if (onData != nullptr && ! isWorkerJobAskedToStop())
         onData (block);
 }
-} // namespace
 
-void callFunctionOnThread (std::function<void()> function)
-{
-    if (messageLoopIsStopping())
-        return;
-
-    startJob (
-        [function = std::move (function)]
-        {
-            const JobEndReporter reporter;
-            function();
-        });
-}
-
-void readInputStreamAsync (std::unique_ptr<juce::InputStream> stream, std::function<void (juce::MemoryBlock&)> onData,
-    std::function<bool (float)> onProgress)
+void startReading (std::unique_ptr<juce::InputStream> stream, std::function<void (juce::MemoryBlock&)> onData,
+    std::function<bool (float)> onProgress, WorkerStopFlag stop)
 {
     if (stream == nullptr)
     {
@@ -173,9 +187,10 @@ void readInputStreamAsync (std::unique_ptr<juce::InputStream> stream, std::funct
         return;
 
     startJob (
-        [stream = std::move (stream), onData = std::move (onData), onProgress = std::move (onProgress)]() mutable
+        [stream = std::move (stream), onData = std::move (onData), onProgress = std::move (onProgress),
+            stop = std::move (stop)]() mutable
         {
-            const JobEndReporter reporter;
+            const JobScope scope (stop);
 
             // Taken out of the job object so that they go when the job ends, not when its
             // future is discarded on the message thread.
@@ -186,15 +201,46 @@ void readInputStreamAsync (std::unique_ptr<juce::InputStream> stream, std::funct
             readWholeStream (*jobStream, jobOnData, jobOnProgress);
         });
 }
+} // namespace
+
+void callFunctionOnThread (std::function<void()> function)
+{
+    callFunctionOnThread (std::move (function), nullptr);
+}
+
+void callFunctionOnThread (std::function<void()> function, WorkerStopFlag stop)
+{
+    if (messageLoopIsStopping())
+        return;
+
+    startJob (
+        [function = std::move (function), stop = std::move (stop)]
+        {
+            const JobScope scope (stop);
+            function();
+        });
+}
+
+void readInputStreamAsync (std::unique_ptr<juce::InputStream> stream, std::function<void (juce::MemoryBlock&)> onData,
+    std::function<bool (float)> onProgress)
+{
+    startReading (std::move (stream), std::move (onData), std::move (onProgress), nullptr);
+}
 
 void readInputStreamAsync (std::function<std::unique_ptr<juce::InputStream>()> createStream,
     std::function<void (juce::MemoryBlock&)> onData, std::function<bool (float)> onProgress)
 {
+    readInputStreamAsync (std::move (createStream), std::move (onData), std::move (onProgress), nullptr);
+}
+
+void readInputStreamAsync (std::function<std::unique_ptr<juce::InputStream>()> createStream,
+    std::function<void (juce::MemoryBlock&)> onData, std::function<bool (float)> onProgress, WorkerStopFlag stop)
+{
     startJob (
-        [createStream = std::move (createStream), onData = std::move (onData),
-            onProgress = std::move (onProgress)]() mutable
+        [createStream = std::move (createStream), onData = std::move (onData), onProgress = std::move (onProgress),
+            stop = std::move (stop)]() mutable
         {
-            const JobEndReporter reporter;
+            const JobScope scope (stop);
             std::unique_ptr<juce::InputStream> stream;
 
             try
@@ -206,14 +252,31 @@ void readInputStreamAsync (std::function<std::unique_ptr<juce::InputStream>()> c
                 // Treated as a stream that could not be opened.
             }
 
-            readInputStreamAsync (std::move (stream), std::move (onData), std::move (onProgress));
+            // A stream opened while the job was asked to stop may have been cut short on purpose.
+            if (isWorkerJobAskedToStop())
+                return;
+
+            startReading (std::move (stream), std::move (onData), std::move (onProgress), stop);
         });
+}
+
+bool isWorkerJobAskedToStop()
+{
+    return runsWorkerJob && (messageLoopIsStopping() || (workerJobStop != nullptr && workerJobStop->load()));
 }
 
 int getNumKeptWorkerJobs()
 {
     if (auto* deleter = FutureDeleter::getInstanceWithoutCreating())
         return deleter->getNumKept();
+
+    return 0;
+}
+
+int getNumRunningWorkerJobs()
+{
+    if (auto* deleter = FutureDeleter::getInstanceWithoutCreating())
+        return deleter->getNumRunning();
 
     return 0;
 }
