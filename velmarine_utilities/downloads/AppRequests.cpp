@@ -50,14 +50,11 @@ struct ReceivedAnswer
     juce::MemoryBlock body;
 };
 
-// Sent through our own transport: the framework's web stream sleeps 100 ms in every request.
+// Sent through our own transport: the framework's web stream sleeps 100 ms in every request. It
+// fetches web addresses only, so a file address is never read as the service's answer.
 // The status is not examined; the body is judged by its content.
 ReceivedAnswer fetchAnswer (const juce::URL& url)
 {
-    // Only web addresses are asked: a file address would otherwise be read as the service's answer.
-    if (url.isLocalFile())
-        return {};
-
     WebTransfer::Request request;
     request.address = url.toString (false);
     // The parameters form-encoded in the order they were added, as the framework encodes them.

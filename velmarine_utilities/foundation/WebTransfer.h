@@ -36,7 +36,8 @@ struct Limits
 /** What is sent. */
 struct Request
 {
-    /** The whole address, query included. */
+    /** The whole address, query included. Only http and https addresses are fetched, in any
+        letter case, and only redirects to them followed: any other fails before a connection. */
     juce::String address;
 
     /** Header lines sent as they are; an empty value ("Expect:") keeps libcurl from sending its own. */
