@@ -92,6 +92,13 @@ struct CurlTransfer
 
         curl_easy_setopt (easy, CURLOPT_URL, request.address.toRawUTF8());
         curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
+
+        // Ending a transfer while its host name is still being looked up would otherwise wait for
+        // libcurl's resolver thread to finish the lookup, for as long as the name server takes,
+        // beyond the limits within which the download threads are stopped. With quick exit libcurl
+        // leaves that thread behind instead; the thread frees what it holds and ends once its
+        // lookup returns, so a program that runs on keeps nothing of it.
+        curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, request.maximumRedirects > 0 ? 1L : 0L);
         curl_easy_setopt (easy, CURLOPT_MAXREDIRS, request.maximumRedirects);
         curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) limits.connectMs);
