@@ -57,12 +57,12 @@ bool isRequestUnwanted()
     return juce::Thread::currentThreadShouldExit() || isWorkerJobAskedToStop();
 }
 
-// Sent through our own transport: the framework's web stream sleeps 100 ms in every request.
+// Sent through our own transport: the framework's web stream sleeps 100 ms in every request. It
+// fetches web addresses only, so a file address is never read as the service's answer.
 // The status is not examined; the body is judged by its content.
 ReceivedAnswer fetchAnswer (const juce::URL& url)
 {
-    // Only web addresses are asked: a file address would otherwise be read as the service's answer.
-    if (url.isLocalFile() || isRequestUnwanted())
+    if (isRequestUnwanted())
         return {};
 
     WebTransfer::Request request;

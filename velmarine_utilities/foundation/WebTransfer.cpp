@@ -10,6 +10,17 @@ bool isSuccessStatus (long status)
     return status >= 200 && status < 300;
 }
 
+// Addresses come from outside (a product list, the endpoints, a redirect): any other scheme would
+// let them make the client send bytes to whatever service it can reach, or read a local file.
+constexpr auto webProtocols = "http,https";
+
+// Checked here as well as by libcurl's protocol options, so that neither alone decides: libcurl
+// would also guess a scheme for an address without one.
+bool isWebAddress (const juce::String& address)
+{
+    return address.startsWithIgnoreCase ("http://") || address.startsWithIgnoreCase ("https://");
+}
+
 // The easy and multi handles of one transfer and what its callbacks need.
 struct CurlTransfer
 {
@@ -74,8 +85,20 @@ struct CurlTransfer
     {
         const auto& limits = request.limits;
 
+        // A libcurl that knows no such options fails every request rather than allow every scheme.
+        if (! isWebAddress (request.address) || curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, webProtocols) != CURLE_OK
+            || curl_easy_setopt (easy, CURLOPT_REDIR_PROTOCOLS_STR, webProtocols) != CURLE_OK)
+            return false;
+
         curl_easy_setopt (easy, CURLOPT_URL, request.address.toRawUTF8());
         curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
+
+        // Ending a transfer while its host name is still being looked up would otherwise wait for
+        // libcurl's resolver thread to finish the lookup, for as long as the name server takes,
+        // beyond the limits within which the download threads are stopped. With quick exit libcurl
+        // leaves that thread behind instead; the thread frees what it holds and ends once its
+        // lookup returns, so a program that runs on keeps nothing of it.
+        curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L);
         curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, request.maximumRedirects > 0 ? 1L : 0L);
         curl_easy_setopt (easy, CURLOPT_MAXREDIRS, request.maximumRedirects);
         curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) limits.connectMs);

@@ -5,9 +5,9 @@ namespace velmarine_utilities
 /** One HTTP request run to its end on the calling thread through libcurl. It waits on the socket
     itself, so it adds no pause of its own to a request (the framework's web stream sleeps 100 ms
     before every request has a socket), and it asks its caller whether to go on at every poll, so a
-    cancel takes effect within one poll period, also while connecting or stalled. The account
-    client and the downloads both send their requests through it. Any thread may run transfers,
-    each its own; nothing is shared between them. */
+    cancel takes effect within one poll period, also while looking up the host, connecting or
+    stalled. The account client and the downloads both send their requests through it. Any thread
+    may run transfers, each its own; nothing is shared between them. */
 namespace WebTransfer
 {
 /** How long a transfer may take. */
@@ -36,7 +36,8 @@ struct Limits
 /** What is sent. */
 struct Request
 {
-    /** The whole address, query included. */
+    /** The whole address, query included. Only http and https addresses are fetched, in any
+        letter case, and only redirects to them followed: any other fails before a connection. */
     juce::String address;
 
     /** Header lines sent as they are; an empty value ("Expect:") keeps libcurl from sending its own. */
@@ -78,7 +79,9 @@ using Write = std::function<bool (const void* data, size_t size)>;
 using KeepGoing = std::function<bool (juce::int64 received, juce::int64 total)>;
 
 /** Sends the request and hands the body to write, block by block, until it ends, fails, runs out
-    of time or keepGoing says stop. Blocks the calling thread meanwhile. */
+    of time or keepGoing says stop. Blocks the calling thread meanwhile; once keepGoing says stop
+    it returns without waiting for a lookup of the host name still under way, whose thread ends
+    by itself when the lookup does. */
 Outcome run (const Request& request, const Write& write, const KeepGoing& keepGoing);
 
 /** "curl/" and the version of the libcurl in use: what the framework's web stream names itself. */

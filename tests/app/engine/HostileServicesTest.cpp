@@ -1,3 +1,4 @@
+#include "CustomerOutcomes.h"
 #include "ProductDownloadFixture.h"
 
 #include "engine/ProductImages.h"
@@ -31,21 +32,7 @@ enum class Request
 constexpr const char* requestNames[]
     = { "SignIn", "SessionCheck", "ProductList", "Rules", "ProductFile", "Picture", "Probe" };
 
-// What the customer sees.
-const juce::String signedIn = "signed in";
-const juce::String loginFailed = "Unable to Log In";
-const juce::String sessionKept = "session kept";
-const juce::String loginForm = "login form";
-const juce::String productsShown = "product list";
-const juce::String productsFailed = "Unable to Find Downloads";
-const juce::String servedRules = "served rules";
-const juce::String builtInRules = "built-in rules";
-const juce::String downloaded = DownloadStatus::downloaded;
-const juce::String downloadFailed = "error: " + DownloadErrors::downloadFailed;
-const juce::String picture = "picture";
-const juce::String placeholder = "placeholder";
-const juce::String online = "online";
-const juce::String offline = "offline";
+using namespace CustomerOutcomes;
 const juce::String notApplicable;
 
 // Short limits through the transfers' own knobs, so that a stalled fetch fails in seconds. Product
