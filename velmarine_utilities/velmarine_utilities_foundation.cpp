@@ -2,6 +2,7 @@
 
 // The foundation classes, compiled together in one unit.
 #include "foundation/ExternalText.cpp"
+#include "foundation/PlainFileIO.cpp"
 #include "foundation/FileSystemWatcher.cpp"
 #include "foundation/FontAwesome.cpp"
 #include "foundation/NewLineParser.cpp"

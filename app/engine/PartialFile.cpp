@@ -78,23 +78,7 @@ bool PartialFile::write (const void* data, size_t size)
     // Through the descriptor the file was made with: opening it again by name could follow a link
     // put in its place, and a truncating open has ext4 write the whole file out when it closes. Plain
     // system calls, as the framework's file stream forces every byte to disk when it closes.
-    auto* bytes = static_cast<const char*> (data);
-
-    while (size > 0)
-    {
-        const auto written = ::write (descriptor, bytes, size);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        if (written <= 0)
-            return false;
-
-        bytes += written;
-        size -= (size_t) written;
-    }
-
-    return true;
+    return velmarine_utilities::writeAllBytes (descriptor, data, size);
 }
 
 bool PartialFile::replaceDestination()

@@ -1,6 +1,5 @@
 #include "SessionsFile.h"
 
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -50,28 +49,15 @@ std::variant<juce::MemoryBlock, juce::String> readOwnFile (const juce::File& fil
     if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
         return juce::String ("others may read or write it");
 
-    juce::MemoryOutputStream bytes;
-    char buffer[16384];
+    auto bytes = velmarine_utilities::readAllBytes (open.fd, SessionsFile::maximumBytes);
 
-    // To the end, not to the size seen above: the file may be growing meanwhile.
-    for (;;)
-    {
-        const auto count = ::read (open.fd, buffer, sizeof (buffer));
+    if (! bytes.has_value() && errno == EFBIG)
+        return "it is larger than " + juce::String (SessionsFile::maximumBytes / (1024 * 1024)) + " MiB";
 
-        if (count < 0 && errno == EINTR)
-            continue;
+    if (! bytes.has_value())
+        return "it cannot be read: " + juce::String (std::strerror (errno));
 
-        if (count < 0)
-            return "it cannot be read: " + juce::String (std::strerror (errno));
-
-        if (count == 0)
-            return bytes.getMemoryBlock();
-
-        bytes.write (buffer, (size_t) count);
-
-        if ((juce::int64) bytes.getDataSize() > SessionsFile::maximumBytes)
-            return "it is larger than " + juce::String (SessionsFile::maximumBytes / (1024 * 1024)) + " MiB";
-    }
+    return std::move (*bytes);
 }
 
 } // namespace
@@ -127,32 +113,8 @@ bool SessionsFile::write (const std::vector<StoredSession>& sessions) const
     }
 
     const auto text = root.toString().toStdString();
-
-    // mkstemp makes the file owner-only, and makes it new: nothing put under that name is written through.
-    auto temporary = file.getSiblingFile ("." + file.getFileName() + ".XXXXXX").getFullPathName().toStdString();
-    const auto fd = mkstemp (temporary.data());
-
-    if (fd < 0)
-        return false;
-
-    auto* stream = fdopen (fd, "wb");
-
-    if (stream == nullptr)
-    {
-        ::close (fd);
-        ::unlink (temporary.c_str());
-        return false;
-    }
-
-    // On disk before the rename, so that a power cut leaves the old file or the new one.
-    auto ok = std::fwrite (text.data(), 1, text.size(), stream) == text.size() && std::fflush (stream) == 0
-        && fsync (fd) == 0;
-    ok = std::fclose (stream) == 0 && ok;
-    ok = ok && std::rename (temporary.c_str(), file.getFullPathName().toRawUTF8()) == 0;
-
-    if (! ok)
-        ::unlink (temporary.c_str());
-
-    return ok;
+    const auto temporary = file.getSiblingFile ("." + file.getFileName() + ".XXXXXX");
+    return velmarine_utilities::replaceFileWithOwnerOnlyData (
+        file, temporary.getFullPathName(), text.data(), text.size());
 }
 } // namespace velmarine_services

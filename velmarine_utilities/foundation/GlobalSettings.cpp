@@ -98,43 +98,8 @@ bool writeTree (const juce::File& file, const juce::ValueTree& tree)
     juce::MemoryOutputStream text;
     text.writeText (tree.toXmlString (juce::XmlElement::TextFormat()), false, false, "\r\n");
 
-    auto pattern
-        = file.getParentDirectory().getChildFile (temporaryFileName (file, "XXXXXX")).getFullPathName().toStdString();
-    const auto fd = mkstemp (pattern.data());
-
-    if (fd < 0)
-        return false;
-
-    auto* data = static_cast<const char*> (text.getData());
-    auto remaining = text.getDataSize();
-    auto ok = fchmod (fd, ownerOnly) == 0;
-
-    while (ok && remaining > 0)
-    {
-        const auto written = ::write (fd, data, remaining);
-
-        if (written < 0 && errno == EINTR)
-            continue;
-
-        ok = written > 0;
-
-        if (ok)
-        {
-            data += written;
-            remaining -= (size_t) written;
-        }
-    }
-
-    // On disk before the rename, so that a power cut leaves the old file or the new one, never an
-    // empty one under the settings' name.
-    ok = ok && fsync (fd) == 0;
-    ok = (close (fd) == 0) && ok;
-    ok = ok && rename (pattern.c_str(), file.getFullPathName().toRawUTF8()) == 0;
-
-    if (! ok)
-        unlink (pattern.c_str());
-
-    return ok;
+    const auto pattern = file.getParentDirectory().getChildFile (temporaryFileName (file, "XXXXXX"));
+    return replaceFileWithOwnerOnlyData (file, pattern.getFullPathName(), text.getData(), text.getDataSize());
 }
 
 /** The property's value in the tree; empty when the tree lacks it. */

@@ -2,6 +2,7 @@
 
 // Every public header of the foundation area, in dependency order.
 #include "ExternalText.h"
+#include "PlainFileIO.h"
 #include "FileSystemWatcher.h"
 #include "FontAwesome.h"
 #include "NewLineParser.h"

@@ -23,34 +23,16 @@ std::optional<juce::StringArray> readFavouritesLinesFrom (int descriptor)
     if (info.st_size > FavouritesList::maximumFileSize)
         return juce::StringArray();
 
-    juce::MemoryOutputStream bytes;
-    char buffer[16384];
+    const auto bytes = readAllBytes (descriptor, FavouritesList::maximumFileSize);
 
-    // To the end, not to the size found above: the file may be growing meanwhile.
-    for (;;)
-    {
-        const auto count = ::read (descriptor, buffer, sizeof (buffer));
-
-        if (count < 0 && errno == EINTR)
-            continue;
-
-        if (count < 0)
-            return juce::StringArray();
-
-        if (count == 0)
-            break;
-
-        bytes.write (buffer, (size_t) count);
-
-        if ((juce::int64) bytes.getDataSize() > FavouritesList::maximumFileSize)
-            return juce::StringArray();
-    }
+    if (! bytes.has_value())
+        return juce::StringArray();
 
     juce::StringArray lines;
 
     // An empty file has no names (and an empty block no data to decode).
-    if (bytes.getDataSize() > 0)
-        lines.addLines (textFromBytes (bytes.getData(), bytes.getDataSize()));
+    if (! bytes->isEmpty())
+        lines.addLines (textFromBytes (bytes->getData(), bytes->getSize()));
 
     return lines;
 }
