@@ -11,8 +11,6 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-scripts_dir="$PWD/scripts"
-
 # run_suite <name> <build folder> [configure options...]
 run_suite() {
     local name="$1" build_dir="$2"
@@ -21,9 +19,8 @@ run_suite() {
     cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "$@"
     cmake --build "$build_dir"
 
-    # Tests that open windows run on a virtual display of their own, with a window manager.
-    (cd "$build_dir" && xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" "$scripts_dir/with-window-manager.sh" \
-        ctest --output-on-failure --timeout 300 -j "$(nproc)" "${ctest_args[@]}")
+    # Each test that may open a window starts a virtual display of its own (with-own-display.sh).
+    (cd "$build_dir" && ctest --output-on-failure --timeout 300 -j "$(nproc)" "${ctest_args[@]}")
 }
 
 ctest_args=("$@")

@@ -67,7 +67,7 @@ TEST_F (CommandLineQueueTest, LinesWaitForTheAccountThenRunOldestFirstAndLaterLi
     queue.setTarget (shared);
     EXPECT_TRUE (startedProducts().isEmpty());
 
-    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return startedProducts().size() == 3; }, 2000));
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return startedProducts().size() == 3; }));
     EXPECT_EQ (startedProducts(), juce::StringArray ({ "VMBeta", "VMGamma", "VMAlpha" }));
 
     // Each line runs once.

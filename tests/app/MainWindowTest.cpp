@@ -38,7 +38,8 @@ TEST (MainWindow, OpensCentredAtTheContentSizeWithinItsLimits)
     // The limits hold for the window with its native frame, once the window manager has told its size.
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    velmarine_test::runMessageLoopUntil ([peer] { return peer->getFrameSize().getTopAndBottom() > 0; }, 3000);
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([peer] { return peer->getFrameSize().getTopAndBottom() > 0; }))
+        << "the window manager did not tell the window's frame";
     window.setBoundsConstrained (window.getBounds().withSize (500, 400));
     const auto frame = peer->getFrameSize();
     EXPECT_EQ (window.getWidth() + frame.getLeftAndRight(), 800);

@@ -1,5 +1,6 @@
 #include "SecondStartChannel.h"
 
+#include "support/ApplicationProcess.h"
 #include "support/JucePrinters.h"
 #include "support/OtherUser.h"
 #include "support/SpawnedProcess.h"
@@ -607,11 +608,9 @@ TEST (SecondStartOfTheApplication, AFolderAnotherUserMadeFirstChangesNothing)
         const auto exitCode = second->waitForExit (30000);
         EXPECT_EQ (exitCode, 0) << "the second start did not hand its line over and end: " << second->readToEnd (1000);
 
-        juce::ChildProcess search;
-        ASSERT_TRUE (
-            search.start ({ "xdotool", "search", "--onlyvisible", "--pid", juce::String (first->getProcessID()) }));
-        const auto windows = juce::StringArray::fromLines (search.readAllProcessOutput().trim());
-        EXPECT_EQ (windows.size(), 1) << windows.joinIntoString (" ");
+        const auto windows = velmarine_test::getVisibleWindowsOf (first->getProcessID());
+        ASSERT_TRUE (windows.has_value()) << "the display did not answer which windows the first start shows";
+        EXPECT_EQ (windows->size(), 1) << windows->joinIntoString (" ");
         EXPECT_TRUE (first->isRunning());
 
         first->kill();

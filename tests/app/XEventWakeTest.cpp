@@ -108,6 +108,6 @@ TEST (XEventWake, InputAlreadyReadIntoXlibsQueueIsHandledWithoutMoreInput)
         << "the window's own events were left in Xlib's queue";
 
     ASSERT_TRUE (strandCloseRequest (*peer));
-    EXPECT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return window.closeRequests == 1; }, 5000))
+    EXPECT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return window.closeRequests == 1; }))
         << "the close request was left in Xlib's queue";
 }

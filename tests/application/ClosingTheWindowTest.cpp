@@ -1,5 +1,5 @@
-// The application itself, in a window on the display, against the local services of the test. Its
-// tests run alone on the display, so that the keys typed reach its window.
+// The application itself, in a window on the display, against the local services of the test. Each
+// test has a display of its own, so that the keys typed reach its window.
 #include "support/ApplicationProcess.h"
 #include "support/SpawnedProcess.h"
 #include "support/TestEnvironment.h"

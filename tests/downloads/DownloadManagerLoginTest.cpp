@@ -348,11 +348,21 @@ TEST_F (LoginTest, ALoginThatOpensNoSessionIsReportedOnce)
 TEST_F (LoginTest, OverlappingAttemptsKeepTheOverlayUpUntilBothEndAndShowOneList)
 {
     openPanel (storedSessionSettings());
-    panel().attemptLogin();
-    panel().attemptLogin();
 
-    ASSERT_TRUE (waitForProducts());
+    // Both token checks, then both product lists, are held back until both have come, so that the
+    // attempts overlap however a busy machine runs them: the first list shown ends the page, and
+    // with it an attempt still behind.
+    stallNextAccountAnswer (2);
+    panel().attemptLogin();
+    panel().attemptLogin();
+    ASSERT_TRUE (waitForRequest ("refreshAuthToken", 2));
+    stallNextAccountAnswer (2);
     ASSERT_TRUE (waitForRequest ("getDownloadableProducts", 2));
+    ASSERT_NE (fixture->getLoginPage(), nullptr);
+    EXPECT_TRUE (fixture->getLoginPage()->isOverlayShown());
+
+    services.clearFaults();
+    ASSERT_TRUE (waitForProducts());
     runMessageLoopFor (300);
 
     EXPECT_EQ (fixture->getLoginPage(), nullptr);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The application driven as a customer, on the test display beside a window manager, against the
+# The application driven as a customer, on a display of its own beside a window manager, against the
 # local services, in a home and temporary folder of its own, with a fake xdg-open that records what
 # it was asked to open. A screenshot of each step is left in the artefacts folder. Every step waits
 # for what the window shows (the application's trace of what it paints, see screen.sh), never for

@@ -39,19 +39,23 @@ wait_until_shown() {
         || fail "within ${seconds} s, \"$subject\" did not show \"$state\"; it last showed \"$(last_shown "$subject")\""
 }
 
-# The visible windows of a process, one id a line. A search walks every window on the display and
-# fails (BadWindow) when one closes under it: it is tried again rather than taken as no window.
-visible_windows_of() {
-    local attempt windows
-    for attempt in 1 2 3 4 5; do
-        windows=$(xdotool search --onlyvisible --pid "$1" 2>"$sandbox/search.err") || true
-        grep -q "X Error" "$sandbox/search.err" || break
-    done
-    [ -z "$windows" ] || echo "$windows"
+# The number of visible windows of a process. A search walks every window on the display and
+# fails when one closes under it: a search that fails is no answer, and the caller's wait asks
+# again. (It fails too when the process shows no window, which no caller waits for.)
+visible_window_count() {
+    local windows
+    windows=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null) || return 1
+    echo "$windows" | grep -c .
 }
 
 # True while the process shows more than its main window (an open menu, a dialog box).
-shows_second_window() { [ "$(visible_windows_of "$1" | wc -l)" -ge 2 ]; }
+shows_second_window() {
+    local count
+    count=$(visible_window_count "$1") && [ "$count" -ge 2 ]
+}
 
 # True once the process shows no window but its main one.
-shows_one_window() { [ "$(visible_windows_of "$1" | wc -l)" -le 1 ]; }
+shows_one_window() {
+    local count
+    count=$(visible_window_count "$1") && [ "$count" -eq 1 ]
+}

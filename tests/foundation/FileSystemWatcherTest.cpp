@@ -36,7 +36,7 @@ protected:
     /** Lets the watcher's thread read what the kernel has, then delivers it. */
     juce::StringArray deliveredCalls (int expectedCount)
     {
-        runMessageLoopUntil ([&] { return recorder.calls.size() >= expectedCount; }, 5000);
+        runMessageLoopUntil ([&] { return recorder.calls.size() >= expectedCount; });
         runMessageLoopFor (100);
         return recorder.calls;
     }
@@ -92,7 +92,7 @@ TEST_F (FileSystemWatcherTest, ReportsRenamesAndDeletions)
     ASSERT_TRUE (a.moveFileTo (folder.getChildFile ("b")));
     ASSERT_TRUE (c.deleteFile());
 
-    runMessageLoopUntil ([&] { return lateRecorder.calls.contains ("c deleted"); }, 5000);
+    runMessageLoopUntil ([&] { return lateRecorder.calls.contains ("c deleted"); });
     lateRecorder.calls.removeString ("folder");
     EXPECT_EQ (lateRecorder.calls, (juce::StringArray { "a renamedFrom", "b renamedTo", "c deleted" }));
 }
@@ -187,7 +187,7 @@ TEST (FileSystemWatcher, ListenersMayStopTheWatchingWhileBeingTold)
     ASSERT_TRUE (folder.getChildFile ("a").createDirectory());
     ASSERT_TRUE (folder.getChildFile ("b").createDirectory());
 
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return watcher == nullptr; }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return watcher == nullptr; }));
     runMessageLoopFor (100);
     EXPECT_EQ (first.calls + second.calls, 1);
 }

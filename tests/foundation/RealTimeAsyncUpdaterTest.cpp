@@ -40,7 +40,7 @@ int countThreads()
 /** Whether the thread count settles at this (a finished thread leaves the list a moment later). */
 bool threadCountBecomes (int expected)
 {
-    return runMessageLoopUntil ([&] { return countThreads() == expected; }, 5000);
+    return runMessageLoopUntil ([&] { return countThreads() == expected; });
 }
 
 void deliver()
@@ -63,7 +63,7 @@ TEST (RealTimeAsyncUpdater, ManyTriggersFromAnotherThreadGiveOneCall)
         .join();
 
     EXPECT_TRUE (updater.isUpdatePending());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! log.isEmpty(); }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! log.isEmpty(); }));
     deliver();
     EXPECT_EQ (log, juce::StringArray ("a"));
     EXPECT_FALSE (updater.isUpdatePending());

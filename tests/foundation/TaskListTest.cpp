@@ -39,7 +39,7 @@ TEST_F (TaskListTest, CompleteHandleIsRemovedAtTheNextTickWithOneChangeMessage)
     EXPECT_EQ (list.getTasks().front(), handle);
 
     ASSERT_TRUE (runMessageLoopUntil ([&] { return changes.count == 1; }));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return list.getTasks().empty(); }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return list.getTasks().empty(); }));
     runMessageLoopFor (300);
 
     EXPECT_EQ (changes.count, 2);
@@ -59,7 +59,7 @@ TEST_F (TaskListTest, IndeterminateHandleStaysUntilCancelledAndTimerRestartsWith
 
     indeterminate->cancelled = true;
     running->progress = 1.0;
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return list.getTasks().empty(); }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return list.getTasks().empty(); }));
     EXPECT_FALSE (list.isTimerRunning());
 
     addHandle (0.0);

@@ -1,6 +1,7 @@
 #include "support/FakeProgram.h"
 #include "support/InjectionWitness.h"
 #include "support/JucePrinters.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,7 @@ TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
     juce::ChildProcess logo;
     ASSERT_TRUE (logo.start (juce::StringArray { "xlogo", "-title", windowName }, 0));
     const auto windowExists = [&] {
-        return ! runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }, 5000)
-                     .contains ("error");
+        return runTool (juce::StringArray { "xprop", "-name", windowName, "WM_NAME" }).has_value();
     };
     ASSERT_TRUE (runMessageLoopUntil (windowExists, 10000));
 
@@ -47,7 +47,7 @@ TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
     updateXWindowClass (window, "Velmarine Download Manager");
 
     const auto readClass = [&] {
-        return runChildProcess (juce::StringArray { "xprop", "-name", windowName, "WM_CLASS" }, 5000);
+        return runTool (juce::StringArray { "xprop", "-name", windowName, "WM_CLASS" }).value_or ("(no answer)");
     };
     EXPECT_TRUE (runMessageLoopUntil ([&] { return readClass().contains ("\"Velmarine Download Manager\""); }, 10000))
         << readClass();
@@ -70,7 +70,9 @@ TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfTheFrameworksOwnWindo
 
     updateXWindowClass (window, "Velmarine Download Manager");
 
-    const auto readClass = [&] { return runChildProcess (juce::StringArray { "xprop", "-id", id, "WM_CLASS" }, 5000); };
+    const auto readClass = [&] {
+        return runTool (juce::StringArray { "xprop", "-id", id, "WM_CLASS" }).value_or ("(no answer)");
+    };
     EXPECT_TRUE (runMessageLoopUntil ([&] { return readClass().contains ("\"Velmarine Download Manager\""); }, 10000))
         << readClass();
 }

@@ -2,6 +2,8 @@
 
 #include "ApplicationInfo.h"
 #include "StartupTrace.h"
+#include "TestEnvironment.h"
+#include "ToolRun.h"
 
 #include <optional>
 
@@ -45,12 +47,26 @@ inline void prepareApplicationSandbox (const juce::File& sandbox, const juce::St
 inline std::optional<juce::String> runXdotool (juce::StringArray arguments)
 {
     arguments.insert (0, "xdotool");
-    juce::ChildProcess xdotool;
+    return runTool (arguments);
+}
 
-    if (! xdotool.start (arguments) || ! xdotool.waitForProcessToFinish (10000) || xdotool.getExitCode() != 0)
+/** The visible windows of the process, one id each. The display is asked again until the query
+    succeeds: a search walks every window of the display and fails when one closes under it. Nothing
+    when no query succeeded within the time-out, as also when the process shows no window. */
+inline std::optional<juce::StringArray> getVisibleWindowsOf (int processID, int timeoutMs = 20000)
+{
+    std::optional<juce::String> windows;
+    velmarine_test::runMessageLoopUntil (
+        [&] {
+            return (windows = runXdotool ({ "search", "--onlyvisible", "--pid", juce::String (processID) }))
+                .has_value();
+        },
+        timeoutMs);
+
+    if (! windows.has_value())
         return std::nullopt;
 
-    return xdotool.readAllProcessOutput();
+    return juce::StringArray::fromLines (windows->trim());
 }
 
 /** Types the password into the application's login form and presses Return, as the customer does:

@@ -10,12 +10,6 @@
 
 namespace velmarine_test
 {
-/** Runs the message loop until the condition holds or the time-out passes; returns the condition. */
-bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
-
-/** Runs the message loop for the given time. */
-void runMessageLoopFor (int milliseconds);
-
 /** A time that a test gives the code under test (a margin beyond its deadline, a moment to act
     in), as long as a plain build needs, stretched in a build whose instrumentation slows the code
     itself down: ThreadSanitizer checks every memory access, which makes the code several times
@@ -29,6 +23,18 @@ constexpr int scaledForThisBuild (int plainBuildMs)
     return plainBuildMs;
 #endif
 }
+
+/** How long a test waits, unless it says otherwise, for what is bound to happen: far beyond what it
+    takes on an idle machine, so that a machine kept busy by the tests beside it, or by anything
+    else, cannot fail the test. A wait ends as soon as its condition holds: only a failing test
+    waits this long. */
+constexpr int eventuallyMs = scaledForThisBuild (30000);
+
+/** Runs the message loop until the condition holds or the time-out passes; returns the condition. */
+bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = eventuallyMs);
+
+/** Runs the message loop for the given time. */
+void runMessageLoopFor (int milliseconds);
 
 /** Calls the function on a thread of its own and waits for its result up to the deadline: for
     code that a regression could send round a loop for ever, so that the test fails instead of

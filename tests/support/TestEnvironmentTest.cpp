@@ -16,6 +16,6 @@ TEST (TestEnvironment, MessageLoopRunsPostedCallsUntilConditionHolds)
 {
     bool called = false;
     juce::MessageManager::callAsync ([&] { called = true; });
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return called; }, 2000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return called; }));
     EXPECT_FALSE (runMessageLoopUntil ([] { return false; }, 50));
 }

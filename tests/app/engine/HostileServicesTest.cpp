@@ -326,8 +326,7 @@ protected:
         }
 
         // The completion is handled on the message thread right after the progress reaches 1.
-        velmarine_test::runMessageLoopUntil (
-            [&] { return download[IDs::status] != DownloadStatus::downloading; }, 1000);
+        velmarine_test::runMessageLoopUntil ([&] { return download[IDs::status] != DownloadStatus::downloading; });
         return download.hasProperty (IDs::error) ? "error: " + download[IDs::error].toString()
                                                  : download[IDs::status].toString();
     }

@@ -262,8 +262,7 @@ protected:
             return "error: " + download[IDs::error].toString();
 
         // The completion is handled on the message thread right after the progress reaches 1.
-        velmarine_test::runMessageLoopUntil (
-            [&] { return download[IDs::status] != DownloadStatus::downloading; }, 1000);
+        velmarine_test::runMessageLoopUntil ([&] { return download[IDs::status] != DownloadStatus::downloading; });
         return download[IDs::status].toString();
     }
 

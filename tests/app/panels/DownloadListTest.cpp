@@ -119,11 +119,12 @@ TEST_F (DownloadListTest, QueuedDownloadsWaitAndCancelAllStopsEveryOne)
     const auto second = startProductDownload ("VMSecond", "second.pdf");
     const auto third = startProductDownload ("VMThird", "third.pdf");
     ASSERT_TRUE (waitForRows (3));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return getTask (getDownload (first))->progress > 0.0; }));
 
-    EXPECT_EQ (rowTexts(),
-        (juce::StringArray {
-            "VMFirst product: 24% Downloaded...", "VMSecond product: Queued...", "VMThird product: Queued..." }));
+    // The rows show their tasks as they poll them; the first stalls at its first kilobyte.
+    const juce::StringArray stalledAndQueued { "VMFirst product: 24% Downloaded...", "VMSecond product: Queued...",
+        "VMThird product: Queued..." };
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return rowTexts() == stalledAndQueued; }))
+        << rowTexts().joinIntoString (" / ");
 
     const auto tasks = list->getTasks();
     list->cancelAllButton.onClick();
@@ -168,8 +169,8 @@ TEST_F (DownloadListTest, ACancelledRowGoesAfterItsClickAndTheRowIsReusedForTheN
 
     EXPECT_EQ (list->getRow (0), firstRow);
     EXPECT_EQ (firstRow->task, getTask (getDownload (third)));
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return firstRow->task->progress > 0.0; }));
-    EXPECT_EQ (rowTexts(), juce::StringArray { "VMThird product: 24% Downloaded..." });
+    const juce::StringArray stalled { "VMThird product: 24% Downloaded..." };
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return rowTexts() == stalled; })) << rowTexts().joinIntoString (" / ");
 }
 
 TEST_F (DownloadListTest, ADownloadStartedAgainCanStillBeStopped)

@@ -178,9 +178,10 @@ TEST_F (DownloadProgressWithDownloader, CancelStopsTheTaskAndTheStripGoesAfterIt
     const auto task = getTask (getDownload (product));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return task->progress > 0.0; }));
 
+    // The strip shows its task as it polls it.
     StripOwner owner (product);
-    runMessageLoopFor (600);
-    EXPECT_EQ (owner.strip->download.getStatusText(), "24% Downloaded...");
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return owner.strip->download.getStatusText() == "24% Downloaded..."; }))
+        << owner.strip->download.getStatusText();
 
     // The strip's owner deletes it when the DOWNLOAD child goes: not while its button is clicked.
     juce::Component::SafePointer<juce::Component> button (&owner.strip->cancelButton);

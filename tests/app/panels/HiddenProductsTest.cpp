@@ -111,7 +111,7 @@ TEST_F (ProductPanelsFixture, ClickingAHideToggleHidesItsProductAndTheListDropsT
     auto& toggle = visibleRows (*list)[0]->getHideButton();
     toggle.addListener (&listener);
     toggle.triggerClick();
-    ASSERT_TRUE (runMessageLoopUntil ([&] { return listener.clicks == 1; }, 1000));
+    ASSERT_TRUE (runMessageLoopUntil ([&] { return listener.clicks == 1; }));
     ASSERT_TRUE (runMessageLoopUntil ([&] { return listedIDs (*list) == juce::StringArray ({ "B" }); }));
     EXPECT_EQ (view[IDs::hiddenProductIDs].toString(), "A");
 
