@@ -212,6 +212,10 @@ struct LocalServices::Server
                 send (request, response, 200, "application/json", Body::text (getDownloadRules().toStdString()));
             });
 
+        http.Get (Routes::identity,
+            [this] (const httplib::Request& request, httplib::Response& response)
+            { send (request, response, 200, "text/plain", Body::text (Routes::identityText)); });
+
         http.Get (std::string (Routes::files) + "(.+)",
             [this] (const httplib::Request& request, httplib::Response& response)
             {
