@@ -2,7 +2,10 @@
 # Starts the local Velmarine services, keeping their sessions in the sessions file, waits until
 # they serve, then runs the application against them and stops the services when it ends. The
 # application fetches the download rules once, as it starts: started beside the services, it could
-# find nobody there and keep its built-in rules.
+# find nobody there and keep its built-in rules. When the port is already served by this user's own
+# local services (an earlier start still running), the application runs against those, which are
+# left running: a later start of the application hands its line to the running one. The exit code
+# is the application's.
 #
 # Usage: start-with-services.sh <services server> <sessions file> <application> [application arguments...]
 # VELMARINE_PORT: the services' port (8123; 0 for any free port).
@@ -22,6 +25,30 @@ catalogue="$(cd "$(dirname "$0")/.." && pwd)/tools/services/catalogue.json"
 port="${VELMARINE_PORT:-8123}"
 wait_seconds="${VELMARINE_SERVICES_WAIT:-30}"
 
+# The server's exit code when another program holds the port.
+port_taken=3
+identity_path=/velmarine-local-services
+identity_text="Velmarine local services"
+
+# True when every socket that listens on the port belongs to this user (Linux lists the owner of
+# each in /proc/net/tcp and tcp6) and the services there say they are the local Velmarine services:
+# another user's server must not get this user's token or password, whatever it answers.
+our_services_serve_port() {
+    local hex found=0 table local_address state owner
+    hex="$(printf '%04X' "$1")"
+    for table in /proc/net/tcp /proc/net/tcp6; do
+        [ -r "$table" ] || continue
+        while read -r _ local_address _ state _ _ _ owner _; do
+            [ "$state" = 0A ] && [ "${local_address##*:}" = "$hex" ] || continue
+            [ "$owner" = "$(id -u)" ] || return 1
+            found=1
+        done <"$table"
+    done
+    [ $found = 1 ] || return 1
+    [ "$(curl -q -s --proto =http --noproxy '*' --max-time 5 "http://127.0.0.1:$1$identity_path" | head -c 256)" \
+        = "$identity_text" ]
+}
+
 # The server prints its base URL once it takes connections, and nothing else on standard output.
 exec {from_services}< <(exec "$server" --port "$port" --catalogue "$catalogue" --sessions "$sessions")
 services=$!
@@ -34,8 +61,28 @@ if [ $status -gt 128 ]; then
     echo "The local services did not start serving within $wait_seconds seconds." >&2
     exit 1
 elif [ $status -ne 0 ] || [[ "$url" != http://* ]]; then
-    echo "The local services ended before they served (see their message above)." >&2
-    exit 1
+    # Its exit code says whether the port was the reason; it has closed its output, so it ends at
+    # once, unless it went astray.
+    for _ in $(seq 50); do
+        kill -0 "$services" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill "$services" 2>/dev/null || true
+    server_status=0
+    wait "$services" || server_status=$?
+    # Ended: its process number may soon be another process's.
+    trap - EXIT
+
+    if [ $server_status -ne $port_taken ] || [ "$port" = 0 ]; then
+        echo "The local services ended before they served (see their message above)." >&2
+        exit 1
+    elif ! our_services_serve_port "$port"; then
+        echo "Port $port is held by a program other than your local Velmarine services; stop it, or choose another port with VELMARINE_PORT." >&2
+        exit 1
+    fi
+
+    # Those of an earlier start, left running when the application ends.
+    url="http://127.0.0.1:$port"
 fi
 
 exec {from_services}<&-

@@ -1,9 +1,17 @@
+#include "ServicesTestClient.h"
+
+#include "support/OtherUser.h"
 #include "support/SpawnedProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <services/LocalServices.h>
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 using namespace velmarine_test;
 
@@ -15,6 +23,84 @@ bool isRunning (const juce::String& pid)
     const auto stat = juce::File ("/proc/" + pid + "/stat").loadFileAsString();
     return stat.isNotEmpty() && ! stat.fromLastOccurrenceOf (")", false, false).trimStart().startsWithChar ('Z');
 }
+
+/** A program of the test's own on a loopback port, which is not the local services: it takes
+    connections and answers nothing, or answers every request with a page of its own. */
+class ForeignListener
+{
+public:
+    explicit ForeignListener (bool answers)
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        auto length = (socklen_t) sizeof (address);
+
+        if (::bind (handle, (sockaddr*) &address, length) != 0 || ::listen (handle, 16) != 0
+            || ::getsockname (handle, (sockaddr*) &address, &length) != 0)
+            return;
+
+        port = ntohs (address.sin_port);
+
+        if (answers)
+            server = std::thread ([this] { answerUntilStopped(); });
+    }
+
+    ~ForeignListener()
+    {
+        stopping = true;
+
+        if (server.joinable())
+            server.join();
+
+        ::close (handle);
+    }
+
+    int getPort() const noexcept { return port; }
+
+private:
+    void answerUntilStopped()
+    {
+        static constexpr const char answer[] = "HTTP/1.0 200 OK\r\nContent-Length: 12\r\n\r\nAnother page";
+
+        while (! stopping)
+        {
+            pollfd waiting { handle, POLLIN, 0 };
+
+            if (poll (&waiting, 1, 50) <= 0)
+                continue;
+
+            if (const auto connection = ::accept (handle, nullptr, nullptr); connection >= 0)
+            {
+                [[maybe_unused]] const auto sent = ::send (connection, answer, sizeof (answer) - 1, MSG_NOSIGNAL);
+                ::close (connection);
+            }
+        }
+    }
+
+    const int handle = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int port = 0;
+    std::atomic<bool> stopping { false };
+    std::thread server;
+
+    JUCE_DECLARE_NON_COPYABLE (ForeignListener)
+};
+
+/** The local services server in a process of its own on a free port, as an earlier start left it
+    running; run by the command's first word, with the arguments after it. */
+struct RunningServer
+{
+    explicit RunningServer (const juce::StringArray& command)
+        : process (command)
+        , baseURL (process.readLine (scaledForThisBuild (20000)).value_or (juce::String()))
+    {
+    }
+
+    int getPort() const { return baseURL.fromLastOccurrenceOf (":", false, false).getIntValue(); }
+
+    SpawnedProcess process;
+    const juce::String baseURL;
+};
 
 /** The run command's start-up, with shell scripts in a folder of the test's own standing in for
     the application and, where a case needs it, for the services server. */
@@ -56,13 +142,15 @@ protected:
     const juce::File realServer { VELMARINE_SERVICES_SERVER };
 
     // Asks for the download rules at once, as the application does once as it starts, and records
-    // the HTTP status it got ("000" for none) and its arguments.
+    // the HTTP status it got ("000" for none) and its arguments; ends with APPLICATION_EXIT, as a
+    // later start that handed its line over ends with 0.
     const juce::File application = makeProgram ("application",
         juce::String ("curl -s -o /dev/null -w '%{http_code}' --max-time 10 -H 'Authorization: Bearer ")
             + velmarine_services::LocalServices::rulesToken + "' \"$VELMARINE_SERVICE_URL"
             + velmarine_utilities::ServiceEndpoints::downloadRulesPath
             + "\" > \"$0.answer\"\n"
-              "printf '%s\\n' \"$@\" > \"$0.arguments\"\n");
+              "printf '%s\\n' \"$@\" > \"$0.arguments\"\n"
+              "exit \"${APPLICATION_EXIT:-0}\"\n");
 };
 } // namespace
 
@@ -82,11 +170,30 @@ TEST_F (StartWithServicesTest, StartsTheApplicationOnceTheServicesServe)
 }
 
 // Services that never serve: the start-up says why, ends with an error and leaves no server behind;
-// the application never starts.
+// the application never starts. A port held by anything but this user's own local services is not
+// used, nor is a sessions file the server refuses, which stays as it was.
 TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
 {
-    const velmarine_services::LocalServices portHolder;
+    const ForeignListener silent (false), otherPage (true);
     const auto silentServer = makeProgram ("silent-server", "echo $$ > \"$0.pid\"\nexec sleep 600\n");
+    const auto portHeld = [] (int port)
+    {
+        return juce::StringArray { "Cannot listen on port " + juce::String (port),
+            "Port " + juce::String (port) + " is held by a program other than your local Velmarine services" };
+    };
+
+    // Another user's services answer as ours do, and would receive this user's token and password.
+    std::optional<OtherUser> otherUser;
+    std::optional<RunningServer> othersServices;
+
+    if (OtherUser::canSwitch())
+    {
+        otherUser.emplace();
+        othersServices.emplace (OtherUser::as ({ otherUser->program (realServer), "--port", "0" }));
+        ASSERT_TRUE (othersServices->baseURL.startsWith ("http://127.0.0.1:")) << othersServices->baseURL;
+    }
+
+    const auto profile = juce::String ("export PATH=\"$HOME/bin:$PATH\"\n");
 
     const struct
     {
@@ -94,17 +201,36 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
         juce::File server;
         juce::StringArray environment;
         juce::StringArray expectedOutput;
+        bool plantProfile = false;
+        bool needsRoot = false;
     } cases[] = {
-        { "port taken", realServer, { "VELMARINE_PORT=" + juce::String (portHolder.getPort()) },
-            { "Cannot listen on port " + juce::String (portHolder.getPort()),
-                "The local services ended before they served" } },
+        { "port held by a listener that answers nothing", realServer,
+            { "VELMARINE_PORT=" + juce::String (silent.getPort()) }, portHeld (silent.getPort()) },
+        { "port held by another server", realServer, { "VELMARINE_PORT=" + juce::String (otherPage.getPort()) },
+            portHeld (otherPage.getPort()) },
+        { "port held by another user's services", realServer,
+            { "VELMARINE_PORT=" + juce::String (othersServices ? othersServices->getPort() : 0) },
+            portHeld (othersServices ? othersServices->getPort() : 0), false, true },
         { "never answers", silentServer, { "VELMARINE_PORT=0", "VELMARINE_SERVICES_WAIT=2" },
             { "The local services did not start serving within 2 seconds." } },
+        { "sessions file refused", realServer, { "VELMARINE_PORT=0" },
+            { "The sessions file " + sessionsFile.getFullPathName() + " is refused: others may read or write it",
+                "remove it", "The local services ended before they served" },
+            true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
+
+        if (c.needsRoot && ! OtherUser::canSwitch())
+            continue;
+
+        if (c.plantProfile)
+        {
+            ASSERT_TRUE (sessionsFile.replaceWithText (profile, false, false, "\n"));
+            ASSERT_EQ (chmod (sessionsFile.getFullPathName().toRawUTF8(), 0644), 0);
+        }
 
         const auto run = start (c.server, c.environment);
 
@@ -114,9 +240,50 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
             EXPECT_TRUE (run.output.contains (line)) << run.output;
 
         EXPECT_FALSE (folder.getChildFile ("application.arguments").exists());
+
+        if (c.plantProfile)
+        {
+            struct stat info
+            {
+            };
+            EXPECT_EQ (sessionsFile.loadFileAsString(), profile);
+            EXPECT_TRUE (
+                stat (sessionsFile.getFullPathName().toRawUTF8(), &info) == 0 && (info.st_mode & 0777) == 0644);
+        }
+
+        sessionsFile.deleteFile();
     }
 
     const auto silentPID = folder.getChildFile ("silent-server.pid").loadFileAsString().trim();
     ASSERT_TRUE (silentPID.isNotEmpty());
-    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! isRunning (silentPID); }, 5000));
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return ! isRunning (silentPID); }));
+}
+
+// A second run command while this user's local services already serve the port, as the first one
+// left them: the application starts against those services (and, being a later start, hands its
+// line to the running application), the command ends with the application's exit code, and the
+// services it did not start go on serving.
+TEST_F (StartWithServicesTest, UsesTheServicesAlreadyServingThePort)
+{
+    RunningServer running ({ realServer.getFullPathName(), "--port", "0" });
+    ASSERT_TRUE (running.baseURL.startsWith ("http://127.0.0.1:")) << running.baseURL;
+
+    for (const auto exitCode : { 0, 4 })
+    {
+        SCOPED_TRACE (exitCode);
+
+        const auto run = start (realServer,
+            { "VELMARINE_PORT=" + juce::String (running.getPort()), "APPLICATION_EXIT=" + juce::String (exitCode) });
+
+        EXPECT_EQ (run.exitCode, exitCode) << run.output;
+        EXPECT_EQ (folder.getChildFile ("application.answer").loadFileAsString(), "200") << run.output;
+        EXPECT_EQ (folder.getChildFile ("application.arguments").loadFileAsString(),
+            "--productID=DriftwoodDelay StudioManual\n");
+        EXPECT_TRUE (isRunning (juce::String (running.process.getProcessID())));
+        EXPECT_TRUE (postAccountRequest (running.baseURL, "isAuthTokenValid", { { "token", "none" } })
+                         .contains ("status=\"false\""));
+
+        folder.getChildFile ("application.answer").deleteFile();
+        folder.getChildFile ("application.arguments").deleteFile();
+    }
 }

@@ -1,10 +1,12 @@
 #include "ServicesTestClient.h"
 
+#include "support/OtherUser.h"
 #include "support/SpawnedProcess.h"
 #include "support/TestEnvironment.h"
 
 #include <services/SessionsFile.h>
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,19 +63,112 @@ bool isOwnerOnlyRegularFile (const juce::File& file)
     return S_ISREG (mode) && (mode & 0777) == 0600;
 }
 
-/** The services server in a process of its own, on any free port, keeping its sessions in the file. */
+/** Plants a file of these bytes and this mode. */
+std::function<void (const juce::File&)> writeBytes (const std::string& bytes, mode_t mode)
+{
+    // Not File::replaceWithData, which removes the file for no bytes.
+    return [bytes, mode] (const juce::File& file)
+    {
+        juce::FileOutputStream stream (file);
+        ASSERT_TRUE (stream.openedOk() && stream.setPosition (0) && stream.truncate().wasOk());
+        ASSERT_TRUE (stream.write (bytes.data(), bytes.size()));
+        stream.flush();
+        ASSERT_EQ (chmod (file.getFullPathName().toRawUTF8(), mode), 0);
+    };
+}
+
+/** The command, run with the variables ("NAME=value") added to its environment. */
+juce::StringArray withEnvironment (const juce::StringArray& environment, const juce::StringArray& command)
+{
+    if (environment.isEmpty())
+        return command;
+
+    juce::StringArray withEnv { "env" };
+    withEnv.addArray (environment);
+    withEnv.addArray (command);
+    return withEnv;
+}
+
+/** The services server in a process of its own, on any free port, keeping its sessions in the file;
+    its standard and error output are read together. */
 struct ServerProcess
 {
-    explicit ServerProcess (const juce::File& sessionsFile)
-        : process ({ VELMARINE_SERVICES_SERVER, "--sessions", sessionsFile.getFullPathName() })
-        , baseURL (process.readLine (scaledForThisBuild (20000)).value_or (juce::String()))
+    explicit ServerProcess (const juce::File& sessionsFile, const juce::StringArray& environment = {},
+        const juce::String& server = VELMARINE_SERVICES_SERVER)
+        : process (withEnvironment (environment, { server, "--sessions", sessionsFile.getFullPathName() }), true)
     {
+        while (auto line = process.readLine (scaledForThisBuild (20000)))
+        {
+            if (line->startsWith ("http://"))
+            {
+                baseURL = *line;
+                break;
+            }
+
+            output << *line << "\n";
+        }
+    }
+
+    /** All it wrote, once it has been killed. */
+    juce::String killAndReadOutput()
+    {
+        process.kill();
+        return output + process.readToEnd (scaledForThisBuild (10000));
     }
 
     SpawnedProcess process;
-    const juce::String baseURL;
+    juce::String baseURL, output;
 };
 
+/** Runs the command to its end: its exit code and its standard and error output together. */
+std::pair<int, juce::String> runToEnd (const juce::StringArray& command)
+{
+    SpawnedProcess process (command, true);
+    auto output = process.readToEnd (scaledForThisBuild (20000));
+    return { process.waitForExit (scaledForThisBuild (10000)), output };
+}
+
+/** Each entry of the folder, by name, with its type and mode, owner, inode and content (a link's
+    target): two equal descriptions mean nothing in it was touched. */
+std::map<juce::String, juce::String> describeFolder (const juce::File& folder)
+{
+    std::map<juce::String, juce::String> entries;
+    auto* directory = opendir (folder.getFullPathName().toRawUTF8());
+
+    if (directory == nullptr)
+        return entries;
+
+    while (auto* entry = readdir (directory))
+    {
+        const juce::String name (entry->d_name);
+        const auto path = folder.getChildFile (name).getFullPathName();
+        struct stat info
+        {
+        };
+
+        if (name == "." || name == ".." || lstat (path.toRawUTF8(), &info) != 0)
+            continue;
+
+        auto description = juce::String::toHexString ((int) info.st_mode) + " " + juce::String ((int) info.st_uid) + " "
+            + juce::String ((juce::int64) info.st_ino) + " ";
+
+        if (S_ISREG (info.st_mode))
+        {
+            juce::MemoryBlock bytes;
+            juce::File (path).loadFileAsData (bytes);
+            description << juce::String::toHexString (bytes.getData(), (int) bytes.getSize(), 0);
+        }
+        else if (S_ISLNK (info.st_mode))
+        {
+            description << "-> " << juce::File (path).getLinkedTarget().getFullPathName();
+        }
+
+        entries[name] = description;
+    }
+
+    closedir (directory);
+    return entries;
+}
 class StoredSessionsTest : public testing::Test
 {
 protected:
@@ -159,7 +254,7 @@ TEST_F (StoredSessionsTest, EverySessionComesBackAsItWasLeft)
     for (const auto& [token, answer] : expectations)
         EXPECT_EQ (checkToken (services.getBaseURL(), token), answer) << token;
 
-    // A catalogue without the customer's account takes none of the customer's sessions up.
+    // A catalogue without the customer's account signs none of the customer's sessions in.
     auto withoutCustomer = services.getCatalogue();
     withoutCustomer.accounts.erase (std::remove_if (withoutCustomer.accounts.begin(), withoutCustomer.accounts.end(),
                                         [] (auto& account) { return account.email == customer; }),
@@ -174,91 +269,301 @@ TEST_F (StoredSessionsTest, EverySessionComesBackAsItWasLeft)
     EXPECT_EQ (checkToken (fromCopy.getBaseURL(), valid), "ERROR Invalid token");
 }
 
-// Whatever is under the file's name, the services start, trust nothing of it, say why it was
-// ignored, and keep their sessions in a sound file from then on.
-TEST_F (StoredSessionsTest, AnythingButASessionsFileOfOursIsIgnored)
+// Anything under the file's name that is not a sessions file of ours, or a name in a folder that
+// does not exist, is left exactly as it is: the server says which file and why, and ends with 1
+// without serving.
+TEST_F (StoredSessionsTest, AFileThatIsNotASessionsFileOfOursIsLeftAsItIs)
 {
-    const auto elsewhere = folder.getChildFile ("elsewhere.xml");
-
     struct Case
     {
         const char* name;
-        std::function<void()> plant;
+        std::function<void (const juce::File& file)> plant;
         const char* why;
-        bool writable = true;
-    };
-
-    const auto writeBytes = [this] (const std::string& bytes, mode_t mode)
-    {
-        return [this, bytes, mode]
-        {
-            ASSERT_TRUE (sessionsFile.replaceWithData (bytes.data(), bytes.size()));
-            ASSERT_EQ (chmod (sessionsFile.getFullPathName().toRawUTF8(), mode), 0);
-        };
+        const char* path = "sessions.xml";
+        bool needsRoot = false; // to give the file to another user
+        bool asOtherUser = false; // run by another user when root, who may read any file
     };
 
     const auto planted = plantedDocument.toStdString();
+    const auto linkTo = [this, planted] (bool targetExists)
+    {
+        return [this, planted, targetExists] (const juce::File& file)
+        {
+            const auto target = folder.getChildFile ("elsewhere.xml");
+
+            if (targetExists)
+                writeBytes (planted, 0600) (target);
+
+            ASSERT_TRUE (target.createSymbolicLink (file, true));
+        };
+    };
 
     // A document type whose entity would expand to the planted token.
     const auto entities = "<!DOCTYPE SESSIONS [<!ENTITY t \"" + plantedToken.toStdString()
         + "\">]><SESSIONS><SESSION token=\"&t;\" email=\"" + customer + "\"/></SESSIONS>";
 
     const Case cases[] = {
-        { "not XML", writeBytes ("\x01\xff garbage", 0600), "it is not a sessions file" },
-        { "another document", writeBytes (plantedDocument.replace ("SESSIONS", "SETTINGS").toStdString(), 0600),
+        { "a shell profile", writeBytes ("export PATH=\"$HOME/bin:$PATH\"\n", 0644), "others may read or write it" },
+        { "readable by the group", writeBytes (planted, 0640), "others may read or write it" },
+        { "writable by the group", writeBytes (planted, 0620), "others may read or write it" },
+        { "readable by others", writeBytes (planted, 0604), "others may read or write it" },
+        { "writable by others", writeBytes (planted, 0602), "others may read or write it" },
+        { "a private key",
+            writeBytes (
+                "-----BEGIN OPENSSH PRIVATE KEY-----\nb3BlbnNzaC1rZXktdjEAAAAA\n-----END OPENSSH PRIVATE KEY-----\n",
+                0600),
+            "it is not a sessions file" },
+        { "a JSON file", writeBytes ("{ \"sessions\": [] }\n", 0600), "it is not a sessions file" },
+        { "another XML document", writeBytes (plantedDocument.replace ("SESSIONS", "SETTINGS").toStdString(), 0600),
+            "it is not a sessions file" },
+        { "sessions beside something else",
+            writeBytes ("<SESSIONS><SESSION token=\"a\" email=\"b\"/><NOTE text=\"kept\"/></SESSIONS>", 0600),
             "it is not a sessions file" },
         { "entities", writeBytes (entities, 0600), "it is not a sessions file" },
+        { "empty", writeBytes ("", 0600), "it is not a sessions file" },
         { "larger than the cap",
             writeBytes ("<SESSIONS>" + std::string (5 * 1024 * 1024, ' ') + planted.substr (10), 0600),
             "it is larger than 4 MiB" },
-        { "readable by others", writeBytes (planted, 0644), "others may read or write it" },
-        { "a link to a sessions file",
-            [&]
-            {
-                ASSERT_TRUE (elsewhere.replaceWithText (plantedDocument, false, false, "\n"));
-                ASSERT_EQ (chmod (elsewhere.getFullPathName().toRawUTF8(), 0600), 0);
-                ASSERT_TRUE (elsewhere.createSymbolicLink (sessionsFile, true));
-            },
-            "it is a link" },
-        { "a pipe", [&] { ASSERT_EQ (mkfifo (sessionsFile.getFullPathName().toRawUTF8(), 0600), 0); },
+        { "a link to a sessions file", linkTo (true), "it is a link" },
+        { "a link to nothing", linkTo (false), "it is a link" },
+        { "a pipe", [] (const juce::File& file) { ASSERT_EQ (mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0); },
             "it is not a regular file" },
-        { "a folder", [&] { ASSERT_TRUE (sessionsFile.createDirectory()); }, "it is not a regular file", false },
+        { "a folder", [] (const juce::File& file) { ASSERT_TRUE (file.createDirectory()); },
+            "it is not a regular file" },
+        { "in a folder that does not exist", [] (const juce::File&) {}, "its folder does not exist",
+            "missing/sessions.xml" },
+        { "another user's",
+            [planted] (const juce::File& file)
+            {
+                writeBytes (planted, 0600) (file);
+                ASSERT_EQ (chown (file.getFullPathName().toRawUTF8(), OtherUser::uid, OtherUser::uid), 0);
+            },
+            "it belongs to another user", "sessions.xml", true },
+        { "unreadable", writeBytes (planted, 0200), "it cannot be opened: Permission denied", "sessions.xml", false,
+            true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        c.plant();
 
+        if (c.needsRoot && ! OtherUser::canSwitch())
+            continue;
+
+        // Root reads any file: the unreadable file is then another user's, and that user runs the server.
+        const auto switchUser = c.asOtherUser && OtherUser::canSwitch();
+        std::optional<OtherUser> otherUser;
+
+        if (switchUser)
+            otherUser.emplace();
+
+        const auto place = switchUser ? otherUser->getSharedTemporaryFolder() : folder.getFolder();
+        const auto file = place.getChildFile (c.path);
+        c.plant (file);
+
+        if (switchUser)
+        {
+            ASSERT_EQ (chown (file.getFullPathName().toRawUTF8(), OtherUser::uid, OtherUser::uid), 0);
+        }
+
+        const auto before = describeFolder (place);
+        const auto inside = describeFolder (file);
+        const juce::String server (VELMARINE_SERVICES_SERVER);
+        const juce::StringArray arguments { "--port", "0", "--sessions", file.getFullPathName() };
+        auto command = juce::StringArray { switchUser ? otherUser->program (juce::File (server)) : server };
+        command.addArray (arguments);
+        const auto [exitCode, output] = runToEnd (switchUser ? OtherUser::as (command) : command);
+
+        EXPECT_EQ (exitCode, 1) << output;
+        EXPECT_TRUE (output.contains ("The sessions file " + file.getFullPathName() + " is refused: " + c.why))
+            << output;
+        EXPECT_FALSE (output.contains ("http://")) << output;
+        EXPECT_EQ (describeFolder (place), before);
+        EXPECT_EQ (describeFolder (file), inside);
+
+        // The same in the services a test runs in its own process.
+        if (! switchUser)
+        {
+            LocalServices services (velmarine_services::Catalogue::getDefault(), 0, file);
+            EXPECT_FALSE (services.isRunning());
+            EXPECT_TRUE (services.getAccountService().getSessionsFileRefusal().contains (c.why));
+            EXPECT_EQ (describeFolder (place), before);
+        }
+
+        folder.getChildFile ("elsewhere.xml").deleteFile();
+        file.deleteRecursively();
+    }
+}
+
+// The server takes its options as "--name value" or "--name=value"; anything else, or an option
+// without its value, is refused with the usage and exit code 2 before anything starts.
+TEST_F (StoredSessionsTest, TheServerRefusesWhatItDoesNotKnow)
+{
+    const juce::StringArray refused[] = {
+        { "--help" },
+        { "--port" },
+        { "--port", "0", "--sessions" },
+        { "--port", "eighty" },
+        { "--port=70000" },
+        { "--sessions=" },
+        { "--port", "0", "stray" },
+        { "--verbose", "--port", "0" },
+    };
+
+    for (const auto& arguments : refused)
+    {
+        SCOPED_TRACE (arguments.joinIntoString (" "));
+        juce::StringArray command { VELMARINE_SERVICES_SERVER };
+        command.addArray (arguments);
+        const auto [exitCode, output] = runToEnd (command);
+
+        EXPECT_EQ (exitCode, 2) << output;
+        EXPECT_TRUE (output.contains ("Usage: velmarine_services_server [--port N]")) << output;
+        EXPECT_FALSE (output.contains ("http://")) << output;
+    }
+
+    EXPECT_FALSE (sessionsFile.exists());
+
+    SpawnedProcess joined ({ VELMARINE_SERVICES_SERVER, "--port=0", "--sessions=" + sessionsFile.getFullPathName() });
+    EXPECT_TRUE (joined.readLine (scaledForThisBuild (20000)).value_or ("").startsWith ("http://127.0.0.1:"));
+    EXPECT_TRUE (isOwnerOnlyRegularFile (sessionsFile));
+}
+
+// The sessions of an account this start's catalogue does not have stay in the file as they were,
+// through changes of other sessions, and sign in again once the account is served again; meanwhile
+// they are unknown to every request, and deleting one deletes nothing.
+TEST_F (StoredSessionsTest, SessionsOfAnAccountNotServedWaitInTheFile)
+{
+    const auto withGenerated = []
+    {
+        auto catalogue = velmarine_services::Catalogue::getDefault();
+        catalogue.addGeneratedAccount (velmarine_services::Catalogue::generatedAccountEmail, "many products", 3);
+        return catalogue;
+    };
+
+    const auto ofGeneratedAccount = [this]
+    {
+        std::vector<juce::String> lines;
+
+        for (const auto& session : SessionsFile (sessionsFile).read().sessions)
+            if (session.email.equalsIgnoreCase (velmarine_services::Catalogue::generatedAccountEmail))
+                lines.push_back (session.token + " " + session.email + (session.expired ? " expired" : ""));
+
+        return lines;
+    };
+
+    juce::String valid, expired;
+
+    {
+        LocalServices services (withGenerated(), 0, sessionsFile);
+        valid = services.getAccountService().issueToken (velmarine_services::Catalogue::generatedAccountEmail);
+        expired = services.getAccountService().issueToken (velmarine_services::Catalogue::generatedAccountEmail);
+        services.getAccountService().expireToken (expired);
+    }
+
+    const auto stored = ofGeneratedAccount();
+    ASSERT_EQ (stored.size(), 2u);
+
+    {
         LocalServices services (velmarine_services::Catalogue::getDefault(), 0, sessionsFile);
         ASSERT_TRUE (services.isRunning());
-        auto& accounts = services.getAccountService();
-        EXPECT_FALSE (accounts.isTokenValid (plantedToken));
-        EXPECT_TRUE (accounts.getSessionsFileProblem().contains (c.why)) << accounts.getSessionsFileProblem();
+        EXPECT_FALSE (services.getAccountService().isTokenValid (valid));
+        EXPECT_EQ (checkToken (services.getBaseURL(), valid), "ERROR Invalid token");
+        EXPECT_EQ (checkToken (services.getBaseURL(), expired), "ERROR Invalid token");
+        EXPECT_TRUE (postAccountRequest (services, "isAuthTokenValid", { { "token", valid } }).contains ("\"false\""));
+        EXPECT_EQ (
+            postAccountRequest (services, "getDownloadableProducts", { { "token", valid } }), "ERROR=Invalid token");
+        EXPECT_TRUE (
+            postAccountRequest (services, "deleteAuthToken", { { "token", valid } }).contains ("Invalid token"));
 
+        // Changes of the served sessions write the file again.
         const auto token = signIn (services.getBaseURL());
-        EXPECT_EQ (checkToken (services.getBaseURL(), token), "valid");
-
-        if (c.writable)
-        {
-            EXPECT_TRUE (isOwnerOnlyRegularFile (sessionsFile));
-            const auto stored = SessionsFile (sessionsFile).read();
-            ASSERT_EQ (stored.sessions.size(), 1u);
-            EXPECT_EQ (stored.sessions[0].token, token);
-        }
-        else
-        {
-            EXPECT_TRUE (accounts.getSessionsFileProblem().contains ("cannot be written"));
-        }
-
-        if (elsewhere.exists())
-        {
-            EXPECT_EQ (elsewhere.loadFileAsString(), plantedDocument) << "the file a link named was written through";
-        }
-
-        sessionsFile.deleteRecursively();
-        elsewhere.deleteFile();
+        postAccountRequest (services, "deleteAuthToken", { { "token", token } });
+        EXPECT_EQ (ofGeneratedAccount(), stored);
     }
+
+    const LocalServices services (withGenerated(), 0, sessionsFile);
+    EXPECT_EQ (checkToken (services.getBaseURL(), valid), "valid");
+    EXPECT_EQ (checkToken (services.getBaseURL(), expired), "expired");
+}
+
+// Every save that fails says so on standard error, each time; the session still serves this run.
+TEST_F (StoredSessionsTest, EveryFailedSaveIsSaid)
+{
+    const auto inner = folder.getChildFile ("inner");
+    ASSERT_TRUE (inner.createDirectory());
+    ServerProcess server (inner.getChildFile ("sessions.xml"));
+    ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
+
+    // Nothing can be written beside the file once its folder is gone.
+    ASSERT_TRUE (inner.deleteRecursively());
+    const auto first = signIn (server.baseURL);
+    const auto second = signIn (server.baseURL);
+    EXPECT_EQ (checkToken (server.baseURL, first), "valid");
+    EXPECT_EQ (checkToken (server.baseURL, second), "valid");
+
+    const auto output = server.killAndReadOutput();
+    const auto line = "The sessions cannot be written to " + inner.getChildFile ("sessions.xml").getFullPathName();
+    int count = 0;
+
+    for (const auto& each : juce::StringArray::fromLines (output))
+        count += each.startsWith (line) ? 1 : 0;
+
+    EXPECT_EQ (count, 2) << output;
+}
+
+// A sign-in is acknowledged only once the file that holds it is on disk: renamed into place, and
+// then its folder flushed, without which a power cut may bring the old file back.
+TEST_F (StoredSessionsTest, AnAcknowledgedSignInIsOnDisk)
+{
+    const auto log = folder.getChildFile ("calls.log");
+    ServerProcess server (
+        sessionsFile, { "VELMARINE_CALLS_LOG=" + log.getFullPathName() }, VELMARINE_WATCHED_SERVICES_SERVER);
+    ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
+    ASSERT_TRUE (log.deleteFile());
+
+    ASSERT_TRUE (signIn (server.baseURL).isNotEmpty());
+
+    const auto calls = juce::StringArray::fromLines (log.loadFileAsString().trim());
+    const auto renamed = calls.indexOf ("rename " + sessionsFile.getFullPathName());
+    char* folderPath = realpath (folder.getFolder().getFullPathName().toRawUTF8(), nullptr);
+    ASSERT_NE (folderPath, nullptr);
+    const juce::String flushed ("fsync-folder " + juce::String (folderPath));
+    free (folderPath);
+    ASSERT_GE (renamed, 0) << calls.joinIntoString ("\n");
+    EXPECT_GT (calls.indexOf (flushed, false, renamed), renamed) << calls.joinIntoString ("\n");
+}
+
+// Tokens come from the kernel's random source, read whole however it is interrupted or cut short;
+// when it fails, no token is made from anything weaker: the sign-in fails and nothing is stored.
+TEST_F (StoredSessionsTest, TokensComeFromTheKernelsRandomSource)
+{
+    {
+        ServerProcess server (sessionsFile, { "VELMARINE_GETRANDOM=fail" }, VELMARINE_WATCHED_SERVICES_SERVER);
+        ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
+        int status = 0;
+        const auto answer = postAccountRequest (server.baseURL, "createAuthToken",
+            { { "username", customer }, { "pw", "correct horse battery staple" } }, &status);
+
+        EXPECT_EQ (status, 500) << answer;
+        EXPECT_TRUE (answer.contains ("No session token can be made")) << answer;
+        EXPECT_TRUE (SessionsFile (sessionsFile).read().sessions.empty());
+    }
+
+    ServerProcess server (sessionsFile, { "VELMARINE_GETRANDOM=halting" }, VELMARINE_WATCHED_SERVICES_SERVER);
+    ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
+    std::set<juce::String> tokens;
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto token = signIn (server.baseURL);
+        EXPECT_EQ (token.length(), 40) << token;
+        EXPECT_TRUE (token.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) << token;
+        EXPECT_EQ (checkToken (server.baseURL, token), "valid");
+        tokens.insert (token);
+    }
+
+    EXPECT_EQ (tokens.size(), 3u);
 }
 
 // The service keeps the newest sessions only, so that its file never grows past what may be read.

@@ -2,6 +2,8 @@
 
 #include "Routes.h"
 
+#include <sys/random.h>
+
 namespace velmarine_services
 {
 namespace
@@ -9,12 +11,14 @@ namespace
 constexpr const char* productListRequest = "getDownloadableProducts";
 constexpr const char* invalidTokenText = "Invalid token";
 constexpr const char* expiredText = "Session expired";
+constexpr const char* noTokenText = "No session token can be made";
 
 enum class Status
 {
     ok = 200,
     malformed = 400,
-    unauthorised = 401
+    unauthorised = 401,
+    failed = 500
 };
 
 AccountService::Answer xmlAnswer (const juce::String& rootName,
@@ -49,6 +53,54 @@ juce::StringArray fieldNamesAfterRequest (const juce::String& request)
 
     return { "token" };
 }
+
+/** Fills the buffer from the kernel's random source, going on after interrupted and short reads;
+    false when the source fails. */
+bool fillFromKernel (unsigned char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const auto got = getrandom (data, size, 0);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got <= 0)
+            return false;
+
+        data += got;
+        size -= (size_t) got;
+    }
+
+    return true;
+}
+
+/** A new session token, or nothing when the kernel's random source fails: sessions outlast the
+    server in their file and any user of the machine can reach the loopback port, so a token must
+    not be guessable, and no weaker source stands in. */
+std::optional<juce::String> newToken()
+{
+    static constexpr const char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr auto count = (unsigned) std::size (characters) - 1;
+    constexpr int tokenLength = 40;
+    juce::String token;
+
+    while (token.length() < tokenLength)
+    {
+        unsigned char bytes[64];
+
+        if (! fillFromKernel (bytes, sizeof (bytes)))
+            return std::nullopt;
+
+        // Bytes past the last whole multiple of the count are dropped, so that every character is
+        // as likely as any other.
+        for (const auto byte : bytes)
+            if (byte < 256 / count * count && token.length() < tokenLength)
+                token += characters[byte % count];
+    }
+
+    return token;
+}
 } // namespace
 
 AccountService::AccountService (const Catalogue& catalogueToServe, juce::String base, juce::File sessionsFileToUse)
@@ -62,15 +114,23 @@ AccountService::AccountService (const Catalogue& catalogueToServe, juce::String 
         return;
 
     const std::lock_guard<std::mutex> guard (lock);
-    sessionsFile.emplace (sessionsFileToUse);
-    auto stored = sessionsFile->read();
-    whySessionsIgnored = stored.whyIgnored;
+    const SessionsFile file (sessionsFileToUse);
+    const auto stored = file.read();
 
+    if (stored.whyRefused.isNotEmpty())
+    {
+        sessionsFileRefusal = "The sessions file " + file.getFile().getFullPathName() + " is refused: "
+            + stored.whyRefused + ". It is left as it is; remove it, if it is the services' own, to start afresh.";
+        return;
+    }
+
+    sessionsFile.emplace (file);
+
+    // All of them, also those of accounts not served now: they sign in again once their account is.
     for (const auto& session : stored.sessions)
-        if (auto* account = catalogue.findAccount (session.email))
-            addSession (session.token, account->email, session.expired);
+        addSession (session.token, session.email, session.expired);
 
-    // Written once in any case: a missing file is made and one that was ignored replaced.
+    // Written once in any case, so that a missing file is made at once.
     saveSessions();
 }
 
@@ -112,9 +172,13 @@ AccountService::Answer AccountService::answerWithLock (const juce::String& reque
             return errorAnswer (request, loginFailedText, Status::unauthorised);
 
         const auto token = newToken();
-        addSession (token, account->email);
+
+        if (! token.has_value())
+            return errorAnswer (request, noTokenText, Status::failed);
+
+        addSession (*token, account->email);
         saveSessions();
-        return xmlAnswer ("TOKEN", { { "token", token } });
+        return xmlAnswer ("TOKEN", { { "token", *token } });
     }
 
     const auto token = fields[2].second;
@@ -122,7 +186,7 @@ AccountService::Answer AccountService::answerWithLock (const juce::String& reque
     if (request == productListRequest)
         return productList (token);
 
-    const auto session = sessions.find (token);
+    const auto session = findServedSession (token);
     const auto known = session != sessions.end();
 
     if (request == "isAuthTokenValid")
@@ -145,16 +209,20 @@ AccountService::Answer AccountService::answerWithLock (const juce::String& reque
         return statusAnswer ("valid");
 
     const auto replacement = newToken();
+
+    if (! replacement.has_value())
+        return errorAnswer (request, noTokenText, Status::failed);
+
     const auto email = session->second.email;
     sessions.erase (session);
-    addSession (replacement, email);
+    addSession (*replacement, email);
     saveSessions();
-    return xmlAnswer ("STATUS", { { "status", "refreshed" }, { "token", replacement } });
+    return xmlAnswer ("STATUS", { { "status", "refreshed" }, { "token", *replacement } });
 }
 
 AccountService::Answer AccountService::productList (const juce::String& token)
 {
-    const auto session = sessions.find (token);
+    const auto session = findServedSession (token);
 
     if (session == sessions.end())
         return errorAnswer (productListRequest, invalidTokenText, Status::unauthorised);
@@ -202,9 +270,13 @@ juce::String AccountService::issueToken (const juce::String& email)
 
     const std::lock_guard<std::mutex> guard (lock);
     const auto token = newToken();
-    addSession (token, account != nullptr ? account->email : email);
+
+    if (! token.has_value())
+        return {};
+
+    addSession (*token, account != nullptr ? account->email : email);
     saveSessions();
-    return token;
+    return *token;
 }
 
 void AccountService::expireToken (const juce::String& token)
@@ -234,27 +306,44 @@ void AccountService::setProductListError (const juce::String& email, const juce:
         productListErrors[email.toLowerCase()] = text;
 }
 
+void AccountService::setBaseURL (const juce::String& newBaseURL)
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    baseURL = newBaseURL;
+}
+
 bool AccountService::isTokenValid (const juce::String& token) const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    const auto session = sessions.find (token);
+    const auto session = findServedSession (token);
     return session != sessions.end() && ! session->second.expired;
+}
+
+juce::String AccountService::getSessionsFileRefusal() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return sessionsFileRefusal;
 }
 
 juce::String AccountService::getSessionsFileProblem() const
 {
     const std::lock_guard<std::mutex> guard (lock);
-    juce::StringArray problems;
-
-    if (whySessionsIgnored.isNotEmpty())
-        problems.add ("The sessions in " + sessionsFile->getFile().getFullPathName()
-            + " were ignored: " + whySessionsIgnored + ".");
 
     if (sessionsUnwritten)
-        problems.add ("The sessions cannot be written to " + sessionsFile->getFile().getFullPathName()
-            + ": they will not outlast this run.");
+        return unwrittenText();
 
-    return problems.joinIntoString ("\n");
+    return sessionsFileRefusal;
+}
+
+std::map<juce::String, AccountService::Session>::const_iterator AccountService::findServedSession (
+    const juce::String& token) const
+{
+    const auto session = sessions.find (token);
+
+    if (session == sessions.end() || catalogue.findAccount (session->second.email) == nullptr)
+        return sessions.end();
+
+    return session;
 }
 
 void AccountService::addSession (const juce::String& token, const juce::String& email, bool expired)
@@ -284,19 +373,15 @@ void AccountService::saveSessions()
         stored.push_back ({ session->first, session->second.email, session->second.expired });
 
     sessionsUnwritten = ! sessionsFile->write (stored);
+
+    // Every time: a change acknowledged now is lost when the services end.
+    if (sessionsUnwritten)
+        std::fprintf (stderr, "%s\n", unwrittenText().toRawUTF8());
 }
 
-juce::String AccountService::newToken()
+juce::String AccountService::unwrittenText() const
 {
-    static constexpr const char characters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // From the system's random source: sessions outlast the server in their file, and any user of
-    // the machine can reach the loopback port, so a token must not be guessable from the time.
-    std::uniform_int_distribution<int> pick (0, (int) std::size (characters) - 2);
-    juce::String token;
-
-    for (int i = 0; i < 40; ++i)
-        token += characters[pick (randomSource)];
-
-    return token;
+    return "The sessions cannot be written to " + sessionsFile->getFile().getFullPathName()
+        + ": the latest change will not outlast this run.";
 }
 } // namespace velmarine_services

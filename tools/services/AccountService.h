@@ -4,8 +4,6 @@
 #include "RecordedRequest.h"
 #include "SessionsFile.h"
 
-#include <random>
-
 namespace velmarine_services
 {
 /** The account web service: answers the requests of the account client (sign-in, the session
@@ -14,8 +12,10 @@ class AccountService
 {
 public:
     /** Product and thumbnail addresses in the product list point at baseURL. With a sessions
-        file, the sessions in it are taken up (those of accounts the catalogue has), and every
-        change of the sessions is written to it; without one, they live in memory only. */
+        file, the sessions in it are taken up and every change of the sessions is written to it (a
+        missing file is made); without one, they live in memory only. Sessions of accounts the
+        catalogue does not have stay in the file as they are but do not sign in. A file that cannot
+        be taken as a sessions file is refused (see getSessionsFileRefusal) and left as it is. */
     AccountService (const Catalogue& catalogue, juce::String baseURL, juce::File sessionsFile = {});
 
     /** One answer: HTTP status, content type and body. */
@@ -31,7 +31,8 @@ public:
         document, or with "ERROR=" and a text for the product list. */
     Answer answer (const FormFields& fields, const juce::String& authorizationHeader);
 
-    /** A new session token for the account, as "createAuthToken" would give. */
+    /** A new session token for the account, as "createAuthToken" would give; empty when the
+        system's random source fails. */
     juce::String issueToken (const juce::String& email);
 
     /** From now on the token is answered "expired". */
@@ -44,11 +45,19 @@ public:
     /** The account's product list answers "ERROR=" and the text; an empty text restores the list. */
     void setProductListError (const juce::String& email, const juce::String& text);
 
-    /** True while the token is issued, not expired and not deleted. */
+    /** Base URL of the product and thumbnail addresses, for services that know their address
+        only after this service was made. Before any request. */
+    void setBaseURL (const juce::String& newBaseURL);
+
+    /** True while the token is issued, not expired, not deleted and its account served. */
     bool isTokenValid (const juce::String& token) const;
 
-    /** What went wrong with the sessions file: why what was there was ignored, or that the latest
-        change could not be written to it. Empty while all is well. */
+    /** Which sessions file was refused and why; empty when it is used or none was given. */
+    juce::String getSessionsFileRefusal() const;
+
+    /** What went wrong with the sessions file: that it was refused, or that the latest change
+        could not be written to it (which is also said on standard error each time). Empty while
+        all is well. */
     juce::String getSessionsFileProblem() const;
 
     /** The most sessions kept: issuing another forgets the oldest, so that the sessions file
@@ -70,14 +79,17 @@ private:
 
     Answer answerWithLock (const juce::String& request, const FormFields& fields);
     Answer productList (const juce::String& token);
-    juce::String newToken();
 
-    // Called holding the lock.
+    // Called holding the lock. The session of an account the catalogue does not have is kept for
+    // the file but answered as unknown.
+    std::map<juce::String, Session>::const_iterator findServedSession (const juce::String& token) const;
+
     void addSession (const juce::String& token, const juce::String& email, bool expired = false);
     void saveSessions();
+    juce::String unwrittenText() const;
 
     const Catalogue& catalogue;
-    const juce::String baseURL;
+    juce::String baseURL;
 
     // The catalogue's products by id (the first of an id, as Catalogue::findProduct finds it), so
     // that a list of thousands of products is not a search through the catalogue per product.
@@ -87,11 +99,10 @@ private:
     std::map<juce::String, Session> sessions;
     juce::uint64 sessionsIssued = 0;
     std::optional<SessionsFile> sessionsFile;
-    juce::String whySessionsIgnored;
+    juce::String sessionsFileRefusal;
     bool sessionsUnwritten = false;
     std::map<juce::String, juce::String> productListErrors;
     bool refreshNext = false;
-    std::random_device randomSource;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AccountService)
 };

@@ -153,6 +153,12 @@ struct LocalServices::Server
                 setsockopt (handle, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
             });
 
+        // The sessions file first: a port bound and then not served would stay taken.
+        accounts = std::make_unique<AccountService> (catalogue, juce::String(), sessionsFile);
+
+        if (accounts->getSessionsFileRefusal().isNotEmpty())
+            return;
+
         port = requestedPort != 0 ? (http.bind_to_port (host, requestedPort) ? requestedPort : -1)
                                   : http.bind_to_any_port (host);
 
@@ -160,7 +166,7 @@ struct LocalServices::Server
             return;
 
         baseURL = "http://" + juce::String (host) + ":" + juce::String (port);
-        accounts = std::make_unique<AccountService> (catalogue, baseURL, sessionsFile);
+        accounts->setBaseURL (baseURL);
         addRoutes();
 
         listener = std::thread ([this] { http.listen_after_bind(); });
@@ -205,6 +211,10 @@ struct LocalServices::Server
 
                 send (request, response, 200, "application/json", Body::text (getDownloadRules().toStdString()));
             });
+
+        http.Get (Routes::identity,
+            [this] (const httplib::Request& request, httplib::Response& response)
+            { send (request, response, 200, "text/plain", Body::text (Routes::identityText)); });
 
         http.Get (std::string (Routes::files) + "(.+)",
             [this] (const httplib::Request& request, httplib::Response& response)

@@ -97,11 +97,12 @@ class LocalServices
 public:
     /** Serves the catalogue on 127.0.0.1 at the port, or at a free port when port is 0. The
         account service keeps its sessions in the sessions file when one is given (see
-        AccountService), in memory only otherwise. */
+        AccountService), in memory only otherwise; when it refuses the file, nothing is served. */
     explicit LocalServices (Catalogue catalogue = Catalogue::getDefault(), int port = 0, juce::File sessionsFile = {});
     ~LocalServices();
 
-    /** False when the port could not be taken. */
+    /** False when the sessions file was refused (AccountService::getSessionsFileRefusal says
+        why) or the port could not be taken. */
     bool isRunning() const noexcept;
 
     int getPort() const noexcept;

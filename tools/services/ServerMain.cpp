@@ -5,19 +5,45 @@
 
 namespace
 {
-// The value after "--name", or after "--name=" in the same argument.
-juce::String getOption (const juce::StringArray& arguments, const juce::String& name)
+constexpr const char* usage
+    = "Usage: velmarine_services_server [--port N] [--catalogue FILE] [--generated-products N] [--sessions FILE]";
+
+// Exit codes besides 0 and 1 (the catalogue or the sessions file refused), so that a caller can
+// tell a port held by another server from the rest.
+constexpr int usageRefused = 2, portTaken = 3;
+
+/** The options given, each as "--name value" or "--name=value", or nothing when an argument is not
+    one of them or lacks its value: a mistyped option must not start a server on a port nobody asked for. */
+std::optional<std::map<juce::String, juce::String>> parseOptions (const juce::StringArray& arguments)
 {
+    static const juce::StringArray names { "--port", "--catalogue", "--generated-products", "--sessions" };
+    static const juce::StringArray numeric { "--port", "--generated-products" };
+    std::map<juce::String, juce::String> options;
+
     for (int i = 0; i < arguments.size(); ++i)
     {
-        if (arguments[i] == name)
-            return arguments[i + 1];
+        const auto name = arguments[i].upToFirstOccurrenceOf ("=", false, false);
 
-        if (arguments[i].startsWith (name + "="))
-            return arguments[i].fromFirstOccurrenceOf ("=", false, false);
+        if (! names.contains (name))
+            return std::nullopt;
+
+        const auto joined = arguments[i].containsChar ('=');
+
+        if (! joined && i + 1 >= arguments.size())
+            return std::nullopt;
+
+        const auto value = joined ? arguments[i].fromFirstOccurrenceOf ("=", false, false) : arguments[++i];
+
+        if (value.isEmpty() || (numeric.contains (name) && ! value.containsOnly ("0123456789")))
+            return std::nullopt;
+
+        options[name] = value;
     }
 
-    return {};
+    if (options.count ("--port") > 0 && options["--port"].getLargeIntValue() > 65535)
+        return std::nullopt;
+
+    return options;
 }
 } // namespace
 
@@ -25,8 +51,9 @@ juce::String getOption (const juce::StringArray& arguments, const juce::String& 
 // velmarine_services_server [--port N] [--catalogue FILE] [--generated-products N] [--sessions FILE]
 // With --generated-products, the account collection@example.com (password "many products") owns N
 // made-up products. With --sessions, the sessions are kept in that file, so that a new server on it
-// accepts the tokens an earlier one issued. Once it serves, prints the base URL, then serves until
-// SIGTERM or SIGINT.
+// accepts the tokens an earlier one issued; a file there that is not a sessions file of ours is left
+// as it is, and the server ends with 1. Once it serves, prints the base URL, then serves until
+// SIGTERM or SIGINT. Ends with 2 on an unknown option, with 3 when the port is taken.
 int main (int argc, char* argv[])
 {
     // Blocked before any thread starts, so that every thread inherits the mask and only the wait
@@ -38,11 +65,17 @@ int main (int argc, char* argv[])
     pthread_sigmask (SIG_BLOCK, &endingSignals, nullptr);
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    const auto arguments = juce::StringArray (argv + 1, argc - 1);
+    auto options = parseOptions (juce::StringArray (argv + 1, argc - 1));
+
+    if (! options.has_value())
+    {
+        std::fprintf (stderr, "%s\n", usage);
+        return usageRefused;
+    }
 
     auto catalogue = velmarine_services::Catalogue::getDefault();
 
-    if (const auto path = getOption (arguments, "--catalogue"); path.isNotEmpty())
+    if (const auto path = (*options)["--catalogue"]; path.isNotEmpty())
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
         const auto loaded = velmarine_services::Catalogue::load (file, catalogue);
@@ -54,25 +87,28 @@ int main (int argc, char* argv[])
         }
     }
 
-    if (const auto count = getOption (arguments, "--generated-products").getIntValue(); count > 0)
+    if (const auto count = (*options)["--generated-products"].getIntValue(); count > 0)
         catalogue.addGeneratedAccount (velmarine_services::Catalogue::generatedAccountEmail, "many products", count);
 
     juce::File sessionsFile;
 
-    if (const auto path = getOption (arguments, "--sessions"); path.isNotEmpty())
+    if (const auto path = (*options)["--sessions"]; path.isNotEmpty())
         sessionsFile = juce::File::getCurrentWorkingDirectory().getChildFile (path);
 
-    const auto port = getOption (arguments, "--port").getIntValue();
+    const auto port = (*options)["--port"].getIntValue();
     velmarine_services::LocalServices services (std::move (catalogue), port, sessionsFile);
+
+    if (const auto refusal = services.getAccountService().getSessionsFileRefusal(); refusal.isNotEmpty())
+    {
+        std::fprintf (stderr, "%s\n", refusal.toRawUTF8());
+        return 1;
+    }
 
     if (! services.isRunning())
     {
         std::fprintf (stderr, "Cannot listen on port %d\n", port);
-        return 1;
+        return portTaken;
     }
-
-    if (const auto problem = services.getAccountService().getSessionsFileProblem(); problem.isNotEmpty())
-        std::fprintf (stderr, "%s\n", problem.toRawUTF8());
 
     std::printf ("%s\n", services.getBaseURL().toRawUTF8());
     std::fflush (stdout);

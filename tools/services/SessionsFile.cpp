@@ -33,8 +33,12 @@ std::variant<juce::MemoryBlock, juce::String> readOwnFile (const juce::File& fil
     if (open.fd < 0 && errno == ELOOP)
         return juce::String ("it is a link");
 
+    // A missing file is made later, but never a missing folder: the path is more likely mistyped.
+    if (open.fd < 0 && errno == ENOENT)
+        return file.getParentDirectory().isDirectory() ? juce::String() : juce::String ("its folder does not exist");
+
     if (open.fd < 0)
-        return errno == ENOENT ? juce::String() : "it cannot be opened: " + juce::String (std::strerror (errno));
+        return "it cannot be opened: " + juce::String (std::strerror (errno));
 
     struct stat info
     {
@@ -78,19 +82,23 @@ SessionsFile::Contents SessionsFile::read() const
     const auto xml
         = velmarine_utilities::parseUntrustedXml (velmarine_utilities::textFromBytes (data.getData(), data.getSize()));
 
+    const Contents notOurs { {}, "it is not a sessions file" };
+
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
-        return { {}, "it is not a sessions file" };
+        return notOurs;
 
     Contents contents;
 
+    // Anything but sessions inside would be lost at the next write, so such a file is not ours.
     for (auto* element : xml->getChildIterator())
     {
         StoredSession session { element->getStringAttribute ("token"), element->getStringAttribute ("email"),
             element->getBoolAttribute ("expired") };
 
-        if (element->getTagName().equalsIgnoreCase (sessionTag) && session.token.isNotEmpty()
-            && session.email.isNotEmpty())
-            contents.sessions.push_back (std::move (session));
+        if (! element->getTagName().equalsIgnoreCase (sessionTag) || session.token.isEmpty() || session.email.isEmpty())
+            return notOurs;
+
+        contents.sessions.push_back (std::move (session));
     }
 
     return contents;

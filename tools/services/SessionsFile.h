@@ -14,11 +14,12 @@ struct StoredSession
 /** The account service's sessions kept in a file, so that a session outlasts the server process:
     the token the application stored still signs in after the services are started again.
 
-    The file is replaced whole: written beside itself, owner-only, then renamed over the old one, so
-    it is never seen half-written nor readable by others, and a link put under its name is replaced,
-    never followed. Only a regular file of this user's that nobody else may read or write is read,
-    at most maximumBytes of it, through the untrusted-XML parser; anything else is ignored, never
-    trusted. Any thread; calls on one file are the caller's to keep in turn. */
+    The file is replaced whole: written beside itself, owner-only, then renamed over the old one and
+    its folder flushed, so it is never seen half-written nor readable by others, and a link put under
+    its name is replaced, never followed. Only a regular file of this user's that nobody else may
+    read or write is read, at most maximumBytes of it, through the untrusted-XML parser; anything
+    else is refused, never trusted, and its callers leave it as it is. Any thread; calls on one file
+    are the caller's to keep in turn. */
 class SessionsFile
 {
 public:
@@ -28,11 +29,12 @@ public:
     struct Contents
     {
         std::vector<StoredSession> sessions; // oldest first
-        juce::String whyIgnored; // empty unless something was there and was not read
+        juce::String whyRefused; // empty unless the file cannot be taken as a sessions file of ours
     };
 
-    /** The sessions in the file: none when there is no file, none with the reason when there is
-        something under its name that is not a sessions file of ours. */
+    /** The sessions in the file: none when there is no file in an existing folder, none with the
+        reason when there is something under its name that is not a sessions file of ours or the
+        folder is missing. */
     Contents read() const;
 
     /** Replaces the file with one that holds these sessions, oldest first; false when it could

@@ -53,6 +53,24 @@ std::optional<juce::MemoryBlock> readAllBytes (int descriptor, juce::int64 maxim
     }
 }
 
+namespace
+{
+// A rename is on disk only once its folder is: without this, a power cut may bring the old file back.
+bool flushFolderOf (const juce::File& file)
+{
+    const auto fd
+        = ::open (file.getParentDirectory().getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+
+    if (fd < 0)
+        return false;
+
+    // Some file systems cannot flush a folder and say so; they keep nothing to flush either.
+    const auto flushed = fsync (fd) == 0 || errno == EINVAL;
+    close (fd);
+    return flushed;
+}
+} // namespace
+
 bool replaceFileWithOwnerOnlyData (
     const juce::File& file, const juce::String& temporaryPattern, const void* data, size_t size)
 {
@@ -67,8 +85,11 @@ bool replaceFileWithOwnerOnlyData (
     ok = ok && rename (temporary.c_str(), file.getFullPathName().toRawUTF8()) == 0;
 
     if (! ok)
+    {
         unlink (temporary.c_str());
+        return false;
+    }
 
-    return ok;
+    return flushFolderOf (file);
 }
 } // namespace velmarine_utilities
