@@ -82,6 +82,7 @@ elif [ $status -ne 0 ] || [[ "$url" != http://* ]]; then
     fi
 
     # Those of an earlier start, left running when the application ends.
+    echo "Your local Velmarine services already serve port $port: the application uses them." >&2
     url="http://127.0.0.1:$port"
 fi
 
