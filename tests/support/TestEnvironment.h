@@ -25,10 +25,11 @@ constexpr int scaledForThisBuild (int plainBuildMs)
 }
 
 /** How long a test waits, unless it says otherwise, for what is bound to happen: far beyond what it
-    takes on an idle machine, so that a machine kept busy by the tests beside it, or by anything
-    else, cannot fail the test. A wait ends as soon as its condition holds: only a failing test
-    waits this long. */
-constexpr int eventuallyMs = scaledForThisBuild (30000);
+    takes on an idle machine, even in an instrumented build, so that a machine kept busy by the
+    tests beside it, or by anything else, cannot fail the test; and well inside the five minutes a
+    test may take, so that a failing wait is reported as such. A wait ends as soon as its
+    condition holds: only a failing test waits this long. */
+constexpr int eventuallyMs = 60000;
 
 /** Runs the message loop until the condition holds or the time-out passes; returns the condition. */
 bool runMessageLoopUntil (const std::function<bool()>& condition, int timeoutMs = eventuallyMs);

@@ -325,8 +325,10 @@ protected:
             return noEndWithin (Request::productFile);
         }
 
-        // The completion is handled on the message thread right after the progress reaches 1.
-        velmarine_test::runMessageLoopUntil ([&] { return download[IDs::status] != DownloadStatus::downloading; });
+        // The completion is handled on the message thread right after the progress reaches 1; a
+        // failed download keeps its status and gets an error.
+        velmarine_test::runMessageLoopUntil (
+            [&] { return download.hasProperty (IDs::error) || download[IDs::status] != DownloadStatus::downloading; });
         return download.hasProperty (IDs::error) ? "error: " + download[IDs::error].toString()
                                                  : download[IDs::status].toString();
     }
