@@ -1,7 +1,13 @@
 #include "DownloadManagerApplication.h"
 
+#include "CommandLineQueue.h"
 #include "MainContentComponent.h"
+#include "XEventWake.h"
+#include "downloads/DownloadManagerTestSupport.h"
+#include "support/ApplicationProcess.h"
 #include "support/TestEnvironment.h"
+
+#include "services/LocalServices.h"
 
 #include <gtest/gtest.h>
 
@@ -46,4 +52,172 @@ TEST (MainWindow, OpensCentredAtTheContentSizeWithinItsLimits)
     window.setBoundsConstrained (window.getBounds().withSize (4000, 3000));
     EXPECT_LE (window.getWidth(), 3200);
     EXPECT_LE (window.getHeight(), 2400);
+}
+
+namespace
+{
+/** The main window on the local services, made the active window of the display, as the customer
+    sees it when they start the application: the test process has the display to itself. Its input
+    is handled as the application handles it. */
+class ActiveMainWindow : public testing::Test
+{
+protected:
+    ActiveMainWindow() { MainContentComponent::getSettingsFile().deleteFile(); }
+
+    ~ActiveMainWindow() override
+    {
+        window.reset();
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        CommandLineQueue::deleteInstance();
+        velmarine_test::runMessageLoopFor (20);
+    }
+
+    void storeSession()
+    {
+        velmarine_test::storeSession (MainContentComponent::getSettingsFile(), account().email,
+            services.getAccountService().issueToken (account().email));
+    }
+
+    /** Opens the window and makes it active; false when it never became so. */
+    bool openWindow()
+    {
+        window = std::make_unique<DownloadManagerApplication::MainWindow> ("Velmarine Download Manager v1.5.3");
+        return activate (*window);
+    }
+
+    /** Has the window manager make the window the one the keyboard talks to, as a click on it
+        does, and waits until the framework has handled that; false when it never did. */
+    static bool activate (juce::Component& topLevel)
+    {
+        return velmarine_test::runXdotool ({ "windowactivate", "--sync", getWindowID (topLevel) })
+            && handleTheEventsSentSoFar (topLevel) && isActive (topLevel);
+    }
+
+    /** Waits until the framework has handled every event the X server has sent it so far. Some of
+        its calls read events on the way and leave them for later, so that the focus moving into a
+        window may be handled only as the next keys come; but the server sends events in order, so
+        once the framework has seen the pointer move, as this moves it, it has handled those before. */
+    static bool handleTheEventsSentSoFar (juce::Component& topLevel)
+    {
+        struct Moves : juce::MouseListener
+        {
+            explicit Moves (juce::Component& w)
+                : window (w)
+            {
+            }
+            void mouseMove (const juce::MouseEvent& e) override
+            {
+                last = window.getLocalPoint (e.eventComponent, e.getPosition());
+            }
+            juce::Component& window;
+            juce::Point<int> last;
+        } moves (topLevel);
+
+        // Two spots, so that the pointer moves at least once, wherever it was.
+        const juce::Point<int> spots[] = { { 4, 4 }, { 6, 6 } };
+        topLevel.addMouseListener (&moves, true);
+        bool moved = true;
+
+        for (const auto& spot : spots)
+            moved = moved
+                && velmarine_test::runXdotool (
+                    { "mousemove", "--window", getWindowID (topLevel), juce::String (spot.x), juce::String (spot.y) });
+
+        moved = moved && velmarine_test::runMessageLoopUntil ([&] { return moves.last == spots[1]; }, 10000);
+        topLevel.removeMouseListener (&moves);
+        return moved;
+    }
+
+    /** The X window of a window on the screen, as the X tools name it. */
+    static juce::String getWindowID (juce::Component& topLevel)
+    {
+        auto* peer = topLevel.getPeer();
+        return peer != nullptr ? juce::String ((juce::pointer_sized_uint) peer->getNativeHandle()) : juce::String ("0");
+    }
+
+    /** Whether the window is the active one, for the X server and, having handled the news, for
+        the framework, whose keyboard focus is then somewhere in the window. */
+    static bool isActive (juce::Component& topLevel)
+    {
+        auto* peer = topLevel.getPeer();
+        return peer != nullptr && peer->isFocused() && topLevel.hasKeyboardFocus (true);
+    }
+
+    MainContentComponent& content() { return *dynamic_cast<MainContentComponent*> (window->getContentComponent()); }
+
+    bool waitForContainer()
+    {
+        return velmarine_test::runMessageLoopUntil ([&] { return content().container != nullptr; }, 10000);
+    }
+
+    const velmarine_services::CatalogueAccount& account() const { return services.getCatalogue().accounts.front(); }
+
+    velmarine_services::LocalServices services;
+    velmarine_utilities::ScopedServiceEndpoints endpoints { services.getEndpoints() };
+    XEventWake xEventWake;
+    std::unique_ptr<DownloadManagerApplication::MainWindow> window;
+};
+
+juce::TooltipWindow* findShownTooltip()
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* tooltip = dynamic_cast<juce::TooltipWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            if (tooltip->isShowing())
+                return tooltip;
+
+    return nullptr;
+}
+
+/** Whether the tooltip shows this text: it looks exactly as its look and feel draws the text. */
+bool showsText (juce::TooltipWindow& tooltip, const juce::String& text)
+{
+    const auto shown = tooltip.createComponentSnapshot (tooltip.getLocalBounds());
+    juce::Image expected (shown.getFormat(), shown.getWidth(), shown.getHeight(), true);
+
+    {
+        juce::Graphics g (expected);
+        tooltip.getLookAndFeel().drawTooltip (g, text, shown.getWidth(), shown.getHeight());
+    }
+
+    for (int y = 0; y < shown.getHeight(); ++y)
+        for (int x = 0; x < shown.getWidth(); ++x)
+            if (shown.getPixelAt (x, y) != expected.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+} // namespace
+
+TEST_F (ActiveMainWindow, ShowsTheTooltipOfTheButtonThePointerRestsOn)
+{
+    storeSession();
+    ASSERT_TRUE (openWindow());
+    ASSERT_TRUE (waitForContainer());
+
+    juce::Button* refresh = nullptr;
+
+    for (auto* button : velmarine_test::findAllComponents<juce::Button> (*content().container))
+        if (button->getTooltip() == "Refresh products")
+            refresh = button;
+
+    ASSERT_NE (refresh, nullptr);
+
+    // Placed in the window as it is now, wherever the window manager has put the window.
+    const auto pointer = window->getLocalPoint (refresh, refresh->getLocalBounds().getCentre());
+    ASSERT_TRUE (velmarine_test::runXdotool (
+        { "mousemove", "--window", getWindowID (*window), juce::String (pointer.x), juce::String (pointer.y) }));
+
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil (
+        [&]
+        {
+            auto* tooltip = findShownTooltip();
+            return tooltip != nullptr && showsText (*tooltip, "Refresh products");
+        },
+        10000))
+        << (findShownTooltip() != nullptr ? "a tooltip showed another text" : "no tooltip showed");
+
+    auto* tooltip = findShownTooltip();
+    EXPECT_TRUE (tooltip->getScreenBounds().expanded (32).contains (refresh->getScreenBounds().getCentre()));
+    velmarine_test::writeArtefact (
+        tooltip->createComponentSnapshot (tooltip->getLocalBounds()), "main-window/refresh-products-tooltip.png");
 }
