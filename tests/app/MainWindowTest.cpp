@@ -5,6 +5,7 @@
 #include "XEventWake.h"
 #include "downloads/DownloadManagerTestSupport.h"
 #include "support/ApplicationProcess.h"
+#include "support/SpawnedProcess.h"
 #include "support/TestEnvironment.h"
 
 #include "services/LocalServices.h"
@@ -150,6 +151,25 @@ protected:
         return velmarine_test::runMessageLoopUntil ([&] { return content().container != nullptr; }, 10000);
     }
 
+    velmarine_utilities::DownloadManager::LoginPage* findLoginPage()
+    {
+        return velmarine_test::findComponent<velmarine_utilities::DownloadManager::LoginPage> (
+            content().downloadManager);
+    }
+
+    /** Waits until the form waits for the customer, any sign-in attempt over. */
+    bool waitForLoginForm()
+    {
+        return velmarine_test::runMessageLoopUntil (
+            [&]
+            {
+                auto* page = findLoginPage();
+                return content().container == nullptr && page != nullptr && page->isShowing()
+                    && ! page->isOverlayShown() && ! page->isCheckingToken();
+            },
+            10000);
+    }
+
     const velmarine_services::CatalogueAccount& account() const { return services.getCatalogue().accounts.front(); }
 
     velmarine_services::LocalServices services;
@@ -157,6 +177,19 @@ protected:
     XEventWake xEventWake;
     std::unique_ptr<DownloadManagerApplication::MainWindow> window;
 };
+
+juce::String describeFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == nullptr)
+        return "nothing";
+
+    if (auto* editor = dynamic_cast<juce::TextEditor*> (focused))
+        return "the field showing \"" + editor->getText() + "\"";
+
+    return "\"" + focused->getName() + "\"";
+}
 
 juce::TooltipWindow* findShownTooltip()
 {
@@ -220,4 +253,111 @@ TEST_F (ActiveMainWindow, ShowsTheTooltipOfTheButtonThePointerRestsOn)
     EXPECT_TRUE (tooltip->getScreenBounds().expanded (32).contains (refresh->getScreenBounds().getCentre()));
     velmarine_test::writeArtefact (
         tooltip->createComponentSnapshot (tooltip->getLocalBounds()), "main-window/refresh-products-tooltip.png");
+}
+
+// The customer types into the form without clicking it first: it takes the focus as it shows in
+// the active window, or as its window becomes active while it shows, but never from another
+// program's window, nor from the field the customer has clicked.
+TEST_F (ActiveMainWindow, TheLoginFormHasTheKeyboardFocusInItsFirstEmptyField)
+{
+    enum class Then
+    {
+        nothing,
+        logOut,
+        refreshProducts,
+        logOutWhileAnotherProgramIsActive,
+        logOutClickTheEmailAndLeaveTheWindowAndComeBack
+    };
+
+    const struct
+    {
+        const char* name;
+        bool storedSession;
+        Then then;
+        int focusedField; // 0 the e-mail, 1 the password
+    } cases[] = {
+        { "a first start", false, Then::nothing, 0 },
+        { "Log Out", true, Then::logOut, 1 },
+        { "Refresh products", true, Then::refreshProducts, 1 },
+        { "Log Out while another program is active", true, Then::logOutWhileAnotherProgramIsActive, 1 },
+        { "the e-mail clicked after Log Out, another program and back", true,
+            Then::logOutClickTheEmailAndLeaveTheWindowAndComeBack, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        window.reset();
+        CommandLineQueue::deleteInstance(); // lets go of the settings the last case changed
+        MainContentComponent::getSettingsFile().deleteFile();
+
+        if (c.storedSession)
+            storeSession();
+
+        ASSERT_TRUE (openWindow());
+        std::unique_ptr<velmarine_test::SpawnedProcess> otherProgram;
+
+        // Another program's window in the screen's corner, away from the main window, made active.
+        const auto activateAnotherProgram = [&]
+        {
+            const juce::String title ("Another program");
+            otherProgram = std::make_unique<velmarine_test::SpawnedProcess> (
+                juce::StringArray { "xlogo", "-geometry", "200x100+0+0", "-title", title }, true);
+            const auto found = velmarine_test::runXdotool ({ "search", "--sync", "--name", "^" + title + "$" });
+
+            return found.has_value()
+                && velmarine_test::runXdotool (
+                    { "windowactivate", "--sync", juce::StringArray::fromLines (found->trim())[0] })
+                && handleTheEventsSentSoFar (*window) && ! window->hasKeyboardFocus (true);
+        };
+
+        if (c.then != Then::nothing)
+        {
+            ASSERT_TRUE (waitForContainer());
+
+            if (c.then == Then::logOutWhileAnotherProgramIsActive)
+                ASSERT_TRUE (activateAnotherProgram()) << "is xlogo installed?";
+
+            content().logOut (c.then == Then::refreshProducts ? MainContentComponent::AfterLogOut::attemptLogin
+                                                              : MainContentComponent::AfterLogOut::showLoginForm);
+        }
+
+        ASSERT_TRUE (waitForLoginForm());
+        const auto fields = velmarine_test::findAllComponents<juce::TextEditor> (*findLoginPage());
+        ASSERT_EQ (fields.size(), 2u);
+        auto* field = fields[(size_t) c.focusedField];
+
+        if (c.then == Then::logOutWhileAnotherProgramIsActive)
+        {
+            // The form's turn has come and gone (it is posted as the form shows): the other program
+            // keeps the keyboard.
+            bool formsTurnHasPassed = false;
+            juce::MessageManager::callAsync ([&] { formsTurnHasPassed = true; });
+            ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return formsTurnHasPassed; }));
+            EXPECT_FALSE (window->getPeer()->isFocused()) << "the form took the keyboard from another program";
+            EXPECT_FALSE (field->hasKeyboardFocus (false));
+            ASSERT_TRUE (activate (*window));
+        }
+
+        if (c.then == Then::logOutClickTheEmailAndLeaveTheWindowAndComeBack)
+        {
+            ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return fields[1]->hasKeyboardFocus (false); }));
+            const auto email = window->getLocalPoint (field, field->getLocalBounds().getCentre());
+            ASSERT_TRUE (velmarine_test::runXdotool ({ "mousemove", "--window", getWindowID (*window),
+                juce::String (email.x), juce::String (email.y), "click", "1" }));
+            ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return field->hasKeyboardFocus (false); }))
+                << "the click's field lost the keyboard to " << describeFocus();
+            ASSERT_TRUE (activateAnotherProgram()) << "is xlogo installed?";
+            ASSERT_TRUE (activate (*window));
+        }
+
+        ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return field->hasKeyboardFocus (false); }, 10000))
+            << "the keyboard focus is in " << describeFocus();
+
+        const auto textBefore = field->getText();
+        ASSERT_TRUE (velmarine_test::runXdotool ({ "type", "--delay", "1", "xyz" }));
+        EXPECT_TRUE (
+            velmarine_test::runMessageLoopUntil ([&] { return field->getText() == textBefore + "xyz"; }, 10000))
+            << "the keys went to " << describeFocus();
+    }
 }
