@@ -43,7 +43,8 @@ private:
 };
 
 /** The main window: the desktop's own title bar, content 950 × 680, resizable by its border between
-    800 × 600 and 3200 × 2400, centred. Closing it quits the program. */
+    800 × 600 and 3200 × 2400, centred; it shows the tooltips of its controls. Closing it quits the
+    program. */
 class DownloadManagerApplication::MainWindow : public juce::DocumentWindow
 {
 public:
@@ -55,5 +56,8 @@ public:
     static constexpr int minimumWidth = 800, minimumHeight = 600, maximumWidth = 3200, maximumHeight = 2400;
 
 private:
+    // Without one the framework shows no tooltip, however long the pointer rests on a control.
+    juce::TooltipWindow tooltipWindow;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -6,6 +6,7 @@
 
 #include "services/LocalServices.h"
 #include "services/Routes.h"
+#include "support/ApplicationProcess.h"
 #include "support/FakeProgram.h"
 #include "support/OtherUser.h"
 
@@ -48,10 +49,8 @@ protected:
 
     void storeSession()
     {
-        const auto file = MainContentComponent::getSettingsFile();
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText ("<SETTINGS email=\"" + account().email + "\" authToken=\""
-            + services.getAccountService().issueToken (account().email) + "\"/>");
+        velmarine_test::storeSession (MainContentComponent::getSettingsFile(), account().email,
+            services.getAccountService().issueToken (account().email));
     }
 
     void openContent()

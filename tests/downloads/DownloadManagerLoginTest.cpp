@@ -502,20 +502,31 @@ TEST_F (LoginTest, DestroyingThePanelDuringAProductFetchStopsTheRead)
 // A log-out ends the requests in flight whatever the service does: no worker is left waiting for
 // the silent service, the page keeps its texts and shows its form again, and nothing the requests
 // answer is applied (no token stored, no alert, no product list), also when the answer has
-// already reached the page, waiting for the message thread, as the customer logs out.
+// already reached the page, waiting for the message thread, as the customer logs out, and when the
+// page has already handed the product list on to the panel, which shows it in a later message: a
+// host of the library may log out in between.
 TEST_F (LoginTest, ALogOutEndsTheRequestsInFlightAndNothingTheyAnswerIsApplied)
 {
+    enum class LogOut
+    {
+        whileHeldBack,
+        whenAnswered,
+        betweenHandOnAndShowing
+    };
+
     const struct
     {
         const char* name;
         bool typed; // a typed sign-in; otherwise a stored session, whose product list is asked for
         const char* heldBack;
-        bool answered;
+        LogOut logOut;
     } cases[] = {
-        { "a typed sign-in's login", true, "createAuthToken", false },
-        { "a typed sign-in's login, answered", true, "createAuthToken", true },
-        { "a stored session's product list", false, "getDownloadableProducts", false },
-        { "a stored session's product list, answered", false, "getDownloadableProducts", true },
+        { "a typed sign-in's login", true, "createAuthToken", LogOut::whileHeldBack },
+        { "a typed sign-in's login, answered", true, "createAuthToken", LogOut::whenAnswered },
+        { "a stored session's product list", false, "getDownloadableProducts", LogOut::whileHeldBack },
+        { "a stored session's product list, answered", false, "getDownloadableProducts", LogOut::whenAnswered },
+        { "logged out between the hand-on and the showing", false, "getDownloadableProducts",
+            LogOut::betweenHandOnAndShowing },
     };
 
     for (const auto& c : cases)
@@ -526,6 +537,7 @@ TEST_F (LoginTest, ALogOutEndsTheRequestsInFlightAndNothingTheyAnswerIsApplied)
         openPanel (c.typed ? juce::String ("<SETTINGS/>") : storedSessionSettings());
         int statesCreated = 0;
         panel().onDownloadsStateCreated = [&] (velmarine_utilities::DownloadsState&) { ++statesCreated; };
+        bool loggedOut = false;
 
         if (c.typed)
         {
@@ -542,7 +554,7 @@ TEST_F (LoginTest, ALogOutEndsTheRequestsInFlightAndNothingTheyAnswerIsApplied)
         ASSERT_TRUE (waitForRequest (c.heldBack));
         auto* page = fixture->getLoginPage();
 
-        if (c.answered)
+        if (c.logOut == LogOut::whenAnswered)
         {
             // The message thread is held meanwhile: the answer waits for it.
             services.clearFaults();
@@ -554,11 +566,38 @@ TEST_F (LoginTest, ALogOutEndsTheRequestsInFlightAndNothingTheyAnswerIsApplied)
             ASSERT_EQ (velmarine_utilities::getNumRunningWorkerJobs(), 0);
         }
 
-        panel().logout();
+        if (c.logOut == LogOut::betweenHandOnAndShowing)
+        {
+            // The filter runs as the list is handed on; what it posts comes before the showing.
+            panel().setProductFilter (
+                [&loggedOut, safePanel = juce::Component::SafePointer<DownloadManager> (&panel()), posted = false] (
+                    const juce::ValueTree&) mutable
+                {
+                    if (! std::exchange (posted, true))
+                        juce::MessageManager::callAsync (
+                            [&loggedOut, safePanel]
+                            {
+                                if (safePanel != nullptr)
+                                    safePanel->logout();
+
+                                loggedOut = true;
+                            });
+
+                    return true;
+                });
+
+            services.clearFaults();
+            ASSERT_TRUE (runMessageLoopUntil ([&] { return loggedOut; }, 10000));
+        }
+        else
+        {
+            panel().logout();
+        }
+
         EXPECT_TRUE (waitForWorkerJobsToEndUntil (0)) << "a request ran on after the log-out";
 
         services.clearFaults();
-        ASSERT_TRUE (waitForForm());
+        ASSERT_TRUE (waitForForm()) << (fixture->getDownloadsList() != nullptr ? "the products were shown" : "");
         runMessageLoopFor (300);
 
         EXPECT_EQ (fixture->getLoginPage(), page);

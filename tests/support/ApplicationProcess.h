@@ -22,16 +22,11 @@ inline juce::StringArray getApplicationCommand (
         juce::String (StartupTrace::environmentVariable) + "=1", application };
 }
 
-/** Makes the sandbox's folders, with settings in the home that hold the e-mail of the account
-    signed in to earlier and, when there is one, its stored session token. */
-inline void prepareApplicationSandbox (const juce::File& sandbox, const juce::String& email, const juce::String& token)
+/** Writes the application's settings file (and its folder) as a sign-in leaves it: the e-mail of
+    the account signed in to and, when there is one, its stored session token. */
+inline void storeSession (const juce::File& settings, const juce::String& email, const juce::String& token)
 {
-    const auto home = sandbox.getChildFile ("home");
-    const auto settings = home.getChildFile (".config/Velmarine/VelmarineDownloads.xml");
     settings.getParentDirectory().createDirectory();
-    home.getChildFile ("Downloads").createDirectory();
-    sandbox.getChildFile ("tmp").createDirectory();
-    sandbox.getChildFile ("run").createDirectory();
 
     juce::XmlElement stored ("SETTINGS");
     stored.setAttribute ("email", email);
@@ -40,6 +35,17 @@ inline void prepareApplicationSandbox (const juce::File& sandbox, const juce::St
         stored.setAttribute ("authToken", token);
 
     stored.writeTo (settings);
+}
+
+/** Makes the sandbox's folders, with settings in the home that hold the e-mail of the account
+    signed in to earlier and, when there is one, its stored session token. */
+inline void prepareApplicationSandbox (const juce::File& sandbox, const juce::String& email, const juce::String& token)
+{
+    const auto home = sandbox.getChildFile ("home");
+    storeSession (home.getChildFile (".config/Velmarine/VelmarineDownloads.xml"), email, token);
+    home.getChildFile ("Downloads").createDirectory();
+    sandbox.getChildFile ("tmp").createDirectory();
+    sandbox.getChildFile ("run").createDirectory();
 }
 
 /** Runs xdotool with these arguments (never through a shell); its output, or nothing when it failed

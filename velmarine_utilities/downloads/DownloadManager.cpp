@@ -76,6 +76,7 @@ void DownloadManager::logout()
     if (loginPage != nullptr)
         loginPage->endRequestsInFlight();
 
+    ++logOuts;
     AuthorisationState (settingsFile).removeAuthToken();
     createAndShowLoginPage (loginMessage);
 }
@@ -95,10 +96,11 @@ void DownloadManager::createDownloadsList (std::unique_ptr<juce::XmlElement> pro
                 products.removeChild (i, nullptr);
 
     juce::MessageManager::callAsync (
-        [safePanel = juce::Component::SafePointer<DownloadManager> (this), products]
+        [safePanel = juce::Component::SafePointer<DownloadManager> (this), products, logOutsBefore = logOuts]
         {
             if (auto* panel = safePanel.getComponent())
-                panel->showDownloadsList (products);
+                if (panel->logOuts == logOutsBefore)
+                    panel->showDownloadsList (products);
         });
 }
 

@@ -40,7 +40,7 @@ public:
     void logout();
 
     /** Turns a product-list document into the panel's downloads state and list (message thread;
-        the list appears in a later message). */
+        the list appears in a later message, unless the panel has been logged out meanwhile). */
     void createDownloadsList (std::unique_ptr<juce::XmlElement> productsXml);
 
     /** A new state on the panel's settings file and products, or null while there are none. */
@@ -86,6 +86,8 @@ private:
     std::function<void (DownloadsState&, const juce::ValueTree&)> downloadAction;
     std::unique_ptr<DownloadsState> downloadsState;
     std::unique_ptr<DownloadsList> downloadsList;
+    // Counts the log-outs, so that a product list handed on before one is not shown after it.
+    int logOuts = 0;
     juce::TextButton logoutButton { "Logout" };
     juce::TextButton closeButton { "Close" };
     juce::ToggleButton notifyToggle { "Notify of minor updates" };

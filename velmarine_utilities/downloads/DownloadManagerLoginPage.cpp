@@ -61,6 +61,24 @@ void DownloadManager::LoginPage::ScopedWaiter::post (juce::Component::SafePointe
 }
 
 //==============================================================================
+DownloadManager::LoginPage::FocusRequests::FocusRequests (LoginPage& pageToFocus)
+    : juce::ComponentMovementWatcher (&pageToFocus)
+    , page (pageToFocus)
+{
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+DownloadManager::LoginPage::FocusRequests::~FocusRequests()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
+void DownloadManager::LoginPage::FocusRequests::handleAsyncUpdate()
+{
+    page.takeFocusIfTheFormShows();
+}
+
+//==============================================================================
 DownloadManager::LoginPage::LoginPage (const juce::File& settingsFile,
     std::function<void (std::unique_ptr<juce::XmlElement>)> onProductsReceivedToUse, const juce::String& defaultEmail,
     const juce::String& message, std::function<void()>& onStateChangedToUse)
@@ -282,8 +300,33 @@ void DownloadManager::LoginPage::changeWaitCount (int change)
     overlay.setVisible (waiting);
     repaint();
 
+    if (! waiting)
+        focusRequests.request();
+
     if (overlay.isVisible() != overlayWasVisible)
         notifyStateChanged();
+}
+
+void DownloadManager::LoginPage::takeFocusIfTheFormShows()
+{
+    if (waitCount > 0 || ! isShowing() || isCurrentlyBlockedByAnotherModalComponent())
+        return;
+
+    // Never from where the customer has put it: only from the window or a parent of the page, which
+    // hold it while nothing inside does. Until the framework has seen its window become active, no
+    // component holds it, and the framework would give it to the window after this.
+    if (auto* focused = getCurrentlyFocusedComponent(); focused == nullptr || ! focused->isParentOf (this))
+        return;
+
+    // Asked last, as it asks the X server: when another program's window has just become active,
+    // taking the focus would take it from that window.
+    if (auto* peer = getPeer(); peer == nullptr || ! peer->isFocused())
+        return;
+
+    if (emailEditor.isEmpty())
+        emailEditor.grabKeyboardFocus();
+    else if (passwordEditor.isEmpty())
+        passwordEditor.grabKeyboardFocus();
 }
 
 void DownloadManager::LoginPage::notifyStateChanged()

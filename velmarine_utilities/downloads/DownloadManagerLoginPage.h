@@ -5,7 +5,9 @@ namespace velmarine_utilities
 /** The panel's account login form. It first checks the stored session token; without a valid one
     it logs in with the typed e-mail and password, stores the new token and checks again; with a
     valid token it fetches the account's product list and hands the parsed document on. While
-    network work is under way a wait overlay covers the form.
+    network work is under way a wait overlay covers the form. When the form shows in the active
+    window, or its window becomes active while it shows, the keyboard focus goes to its first empty
+    field; a control the customer has put the focus in keeps it.
 
     Workers only talk to the network and parse: every step that touches the page, its editors or
     its settings runs on the message thread, and is dropped there once the page is gone or the
@@ -73,6 +75,35 @@ private:
         juce::Component::SafePointer<LoginPage> page;
     };
 
+    /** Asks the page to take the keyboard focus whenever the form may have come to show in the
+        active window: when the page or a parent of it shows, hides or moves to another window, and
+        when the focus moves, as it does when a window becomes active. The page answers in a message
+        of its own, after the framework has finished the change. */
+    class FocusRequests : private juce::ComponentMovementWatcher,
+                          private juce::FocusChangeListener,
+                          private juce::AsyncUpdater
+    {
+    public:
+        explicit FocusRequests (LoginPage& page);
+        ~FocusRequests() override;
+
+        void request() { triggerAsyncUpdate(); }
+
+    private:
+        using juce::ComponentMovementWatcher::componentMovedOrResized;
+        using juce::ComponentMovementWatcher::componentVisibilityChanged;
+
+        void componentMovedOrResized (bool, bool) override { }
+        void componentPeerChanged() override { request(); }
+        void componentVisibilityChanged() override { request(); }
+        void globalFocusChanged (juce::Component*) override { request(); }
+        void handleAsyncUpdate() override;
+
+        LoginPage& page;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FocusRequests)
+    };
+
     /** The page, unless it has gone or the requests the step belongs to have been ended. */
     static LoginPage* findPageFor (const juce::Component::SafePointer<LoginPage>& page, const WorkerStopFlag& stop);
 
@@ -82,6 +113,7 @@ private:
     void showLoginFailure (const juce::String& failureText);
     void handleProductAnswer (std::unique_ptr<juce::XmlElement> productsXml, const juce::String& answer);
     void changeWaitCount (int change);
+    void takeFocusIfTheFormShows();
     void applyEditorColours();
     void notifyStateChanged();
 
@@ -102,6 +134,8 @@ private:
 
     // Asks the requests of the attempts started since the last log-out to stop; replaced at each.
     std::shared_ptr<std::atomic<bool>> requestsStop = std::make_shared<std::atomic<bool>> (false);
+
+    FocusRequests focusRequests { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoginPage)
 };
