@@ -45,10 +45,15 @@ TEST (MainWindow, OpensCentredAtTheContentSizeWithinItsLimits)
     // The limits hold for the window with its native frame, once the window manager has told its size.
     auto* peer = window.getPeer();
     ASSERT_NE (peer, nullptr);
-    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([peer] { return peer->getFrameSize().getTopAndBottom() > 0; }))
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil (
+        [peer]
+        {
+            const auto frame = peer->getFrameSizeIfPresent();
+            return frame && frame->getTopAndBottom() > 0;
+        }))
         << "the window manager did not tell the window's frame";
     window.setBoundsConstrained (window.getBounds().withSize (500, 400));
-    const auto frame = peer->getFrameSize();
+    const auto frame = *peer->getFrameSizeIfPresent();
     EXPECT_EQ (window.getWidth() + frame.getLeftAndRight(), 800);
     EXPECT_EQ (window.getHeight() + frame.getTopAndBottom(), 600);
     window.setBoundsConstrained (window.getBounds().withSize (4000, 3000));
@@ -315,7 +320,9 @@ TEST_F (ActiveMainWindow, TheLoginFormHasTheKeyboardFocusInItsFirstEmptyField)
             ASSERT_TRUE (waitForContainer());
 
             if (c.then == Then::logOutWhileAnotherProgramIsActive)
+            {
                 ASSERT_TRUE (activateAnotherProgram()) << "is xlogo installed?";
+            }
 
             content().logOut (c.then == Then::refreshProducts ? MainContentComponent::AfterLogOut::attemptLogin
                                                               : MainContentComponent::AfterLogOut::showLoginForm);
