@@ -34,13 +34,14 @@ identity_text="Velmarine local services"
 # each in /proc/net/tcp and tcp6) and the services there say they are the local Velmarine services:
 # another user's server must not get this user's token or password, whatever it answers.
 our_services_serve_port() {
-    local hex found=0 table local_address state owner
+    local hex user found=0 table local_address state owner
     hex="$(printf '%04X' "$1")"
+    user="$(id -u)"
     for table in /proc/net/tcp /proc/net/tcp6; do
         [ -r "$table" ] || continue
         while read -r _ local_address _ state _ _ _ owner _; do
             [ "$state" = 0A ] && [ "${local_address##*:}" = "$hex" ] || continue
-            [ "$owner" = "$(id -u)" ] || return 1
+            [ "$owner" = "$user" ] || return 1
             found=1
         done <"$table"
     done

@@ -62,14 +62,11 @@ inline std::optional<juce::String> runXdotool (juce::StringArray arguments)
 inline std::optional<juce::StringArray> getVisibleWindowsOf (int processID, int timeoutMs = 20000)
 {
     std::optional<juce::String> windows;
-    velmarine_test::runMessageLoopUntil (
-        [&] {
-            return (windows = runXdotool ({ "search", "--onlyvisible", "--pid", juce::String (processID) }))
-                .has_value();
-        },
-        timeoutMs);
+    const auto asked = [&] {
+        return (windows = runXdotool ({ "search", "--onlyvisible", "--pid", juce::String (processID) })).has_value();
+    };
 
-    if (! windows.has_value())
+    if (! runMessageLoopUntil (asked, timeoutMs))
         return std::nullopt;
 
     return juce::StringArray::fromLines (windows->trim());

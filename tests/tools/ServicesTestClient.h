@@ -1,5 +1,8 @@
 #pragma once
 
+#include "support/SpawnedProcess.h"
+#include "support/TestEnvironment.h"
+
 #include <services/LocalServices.h>
 
 namespace velmarine_test
@@ -35,4 +38,37 @@ juce::String postAccountRequest (const juce::String& baseURL, const juce::String
     const velmarine_services::FormFields& fields, int* status = nullptr,
     const juce::String& bodyCredential = velmarine_services::AccountService::applicationCredential,
     const juce::String& headerCredential = velmarine_services::AccountService::applicationCredential);
+
+/** A services server in a process of its own, started by the command (the server and its
+    arguments, with anything in front such as "env"); its standard and error output are read
+    together, up to the base URL it prints once it serves. */
+struct ServerProcess
+{
+    explicit ServerProcess (const juce::StringArray& command)
+        : process (command, true)
+    {
+        while (auto line = process.readLine (scaledForThisBuild (20000)))
+        {
+            if (line->startsWith ("http://"))
+            {
+                baseURL = *line;
+                break;
+            }
+
+            output << *line << "\n";
+        }
+    }
+
+    int getPort() const { return baseURL.fromLastOccurrenceOf (":", false, false).getIntValue(); }
+
+    /** All it wrote, once it has been killed. */
+    juce::String killAndReadOutput()
+    {
+        process.kill();
+        return output + process.readToEnd (scaledForThisBuild (10000));
+    }
+
+    SpawnedProcess process;
+    juce::String baseURL, output;
+};
 } // namespace velmarine_test

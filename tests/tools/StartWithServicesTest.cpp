@@ -86,22 +86,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ForeignListener)
 };
 
-/** The local services server in a process of its own on a free port, as an earlier start left it
-    running; run by the command's first word, with the arguments after it. */
-struct RunningServer
-{
-    explicit RunningServer (const juce::StringArray& command)
-        : process (command)
-        , baseURL (process.readLine (scaledForThisBuild (20000)).value_or (juce::String()))
-    {
-    }
-
-    int getPort() const { return baseURL.fromLastOccurrenceOf (":", false, false).getIntValue(); }
-
-    SpawnedProcess process;
-    const juce::String baseURL;
-};
-
 /** The run command's start-up, with shell scripts in a folder of the test's own standing in for
     the application and, where a case needs it, for the services server. */
 class StartWithServicesTest : public testing::Test
@@ -184,7 +168,7 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
 
     // Another user's services answer as ours do, and would receive this user's token and password.
     std::optional<OtherUser> otherUser;
-    std::optional<RunningServer> othersServices;
+    std::optional<ServerProcess> othersServices;
 
     if (OtherUser::canSwitch())
     {
@@ -265,7 +249,7 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
 // services it did not start go on serving.
 TEST_F (StartWithServicesTest, UsesTheServicesAlreadyServingThePort)
 {
-    RunningServer running ({ realServer.getFullPathName(), "--port", "0" });
+    ServerProcess running ({ realServer.getFullPathName(), "--port", "0" });
     ASSERT_TRUE (running.baseURL.startsWith ("http://127.0.0.1:")) << running.baseURL;
 
     for (const auto exitCode : { 0, 4 })

@@ -89,36 +89,12 @@ juce::StringArray withEnvironment (const juce::StringArray& environment, const j
     return withEnv;
 }
 
-/** The services server in a process of its own, on any free port, keeping its sessions in the file;
-    its standard and error output are read together. */
-struct ServerProcess
+/** The services server on any free port, keeping its sessions in the file. */
+juce::StringArray serverCommand (const juce::File& sessionsFile, const juce::StringArray& environment = {},
+    const juce::String& server = VELMARINE_SERVICES_SERVER)
 {
-    explicit ServerProcess (const juce::File& sessionsFile, const juce::StringArray& environment = {},
-        const juce::String& server = VELMARINE_SERVICES_SERVER)
-        : process (withEnvironment (environment, { server, "--sessions", sessionsFile.getFullPathName() }), true)
-    {
-        while (auto line = process.readLine (scaledForThisBuild (20000)))
-        {
-            if (line->startsWith ("http://"))
-            {
-                baseURL = *line;
-                break;
-            }
-
-            output << *line << "\n";
-        }
-    }
-
-    /** All it wrote, once it has been killed. */
-    juce::String killAndReadOutput()
-    {
-        process.kill();
-        return output + process.readToEnd (scaledForThisBuild (10000));
-    }
-
-    SpawnedProcess process;
-    juce::String baseURL, output;
-};
+    return withEnvironment (environment, { server, "--sessions", sessionsFile.getFullPathName() });
+}
 
 /** Runs the command to its end: its exit code and its standard and error output together. */
 std::pair<int, juce::String> runToEnd (const juce::StringArray& command)
@@ -184,14 +160,14 @@ TEST_F (StoredSessionsTest, ATokenIsAcceptedByTheNextServerProcess)
     juce::String token;
 
     {
-        ServerProcess first (sessionsFile);
+        ServerProcess first (serverCommand (sessionsFile));
         ASSERT_TRUE (first.baseURL.startsWith ("http://127.0.0.1:")) << first.baseURL;
         token = signIn (first.baseURL);
         ASSERT_TRUE (token.isNotEmpty());
         first.process.kill();
     }
 
-    ServerProcess second (sessionsFile);
+    ServerProcess second (serverCommand (sessionsFile));
     ASSERT_TRUE (second.baseURL.startsWith ("http://127.0.0.1:")) << second.baseURL;
     EXPECT_EQ (checkToken (second.baseURL, token), "valid");
     EXPECT_EQ (checkToken (second.baseURL, "NeverIssued"), "ERROR Invalid token");
@@ -492,7 +468,7 @@ TEST_F (StoredSessionsTest, EveryFailedSaveIsSaid)
 {
     const auto inner = folder.getChildFile ("inner");
     ASSERT_TRUE (inner.createDirectory());
-    ServerProcess server (inner.getChildFile ("sessions.xml"));
+    ServerProcess server (serverCommand (inner.getChildFile ("sessions.xml")));
     ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
 
     // Nothing can be written beside the file once its folder is gone.
@@ -517,8 +493,8 @@ TEST_F (StoredSessionsTest, EveryFailedSaveIsSaid)
 TEST_F (StoredSessionsTest, AnAcknowledgedSignInIsOnDisk)
 {
     const auto log = folder.getChildFile ("calls.log");
-    ServerProcess server (
-        sessionsFile, { "VELMARINE_CALLS_LOG=" + log.getFullPathName() }, VELMARINE_WATCHED_SERVICES_SERVER);
+    ServerProcess server (serverCommand (
+        sessionsFile, { "VELMARINE_CALLS_LOG=" + log.getFullPathName() }, VELMARINE_WATCHED_SERVICES_SERVER));
     ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
     ASSERT_TRUE (log.deleteFile());
 
@@ -539,7 +515,8 @@ TEST_F (StoredSessionsTest, AnAcknowledgedSignInIsOnDisk)
 TEST_F (StoredSessionsTest, TokensComeFromTheKernelsRandomSource)
 {
     {
-        ServerProcess server (sessionsFile, { "VELMARINE_GETRANDOM=fail" }, VELMARINE_WATCHED_SERVICES_SERVER);
+        ServerProcess server (
+            serverCommand (sessionsFile, { "VELMARINE_GETRANDOM=fail" }, VELMARINE_WATCHED_SERVICES_SERVER));
         ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
         int status = 0;
         const auto answer = postAccountRequest (server.baseURL, "createAuthToken",
@@ -550,7 +527,8 @@ TEST_F (StoredSessionsTest, TokensComeFromTheKernelsRandomSource)
         EXPECT_TRUE (SessionsFile (sessionsFile).read().sessions.empty());
     }
 
-    ServerProcess server (sessionsFile, { "VELMARINE_GETRANDOM=halting" }, VELMARINE_WATCHED_SERVICES_SERVER);
+    ServerProcess server (
+        serverCommand (sessionsFile, { "VELMARINE_GETRANDOM=halting" }, VELMARINE_WATCHED_SERVICES_SERVER));
     ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
     std::set<juce::String> tokens;
 
