@@ -51,19 +51,40 @@ our_services_serve_port() {
 }
 
 # The server prints its base URL once it takes connections, and nothing else on standard output.
-exec {from_services}< <(exec "$server" --port "$port" --catalogue "$catalogue" --sessions "$sessions")
+# Its messages come through the same pipe: held back until it serves, so that a start which hands
+# over to services already serving shows only its own line.
+exec {from_services}< <(exec "$server" --port "$port" --catalogue "$catalogue" --sessions "$sessions" 2>&1)
 services=$!
 trap 'kill $services 2>/dev/null || true' EXIT
 
 # read times out with a status above 128, and fails at once when the server ends first.
 status=0
-IFS= read -r -t "$wait_seconds" url <&"$from_services" || status=$?
-if [ $status -gt 128 ]; then
+url=""
+messages=""
+deadline=$((SECONDS + wait_seconds))
+while :; do
+    remaining=$((deadline - SECONDS))
+    [ $remaining -gt 0 ] || { status=142; break; }
+    line=""
+    IFS= read -r -t "$remaining" line <&"$from_services" || { status=$?; messages+="$line"; break; }
+    if [[ "$line" == http://* ]]; then
+        url="$line"
+        break
+    fi
+    messages+="$line"$'\n'
+done
+
+if [ -n "$url" ]; then
+    # Served: what it said so far, then what it says while the application runs.
+    printf '%s' "$messages" >&2
+    cat <&"$from_services" >&2 &
+elif [ $status -gt 128 ]; then
+    printf '%s' "$messages" >&2
     echo "The local services did not start serving within $wait_seconds seconds." >&2
     exit 1
-elif [ $status -ne 0 ] || [[ "$url" != http://* ]]; then
-    # Its exit code says whether the port was the reason; it has closed its output, so it ends at
-    # once, unless it went astray.
+else
+    # Its exit code says whether another program holds the port; it has closed its output, so it
+    # ends at once, unless it went astray.
     for _ in $(seq 50); do
         kill -0 "$services" 2>/dev/null || break
         sleep 0.1
@@ -75,9 +96,11 @@ elif [ $status -ne 0 ] || [[ "$url" != http://* ]]; then
     trap - EXIT
 
     if [ $server_status -ne $port_taken ] || [ "$port" = 0 ]; then
+        printf '%s' "$messages" >&2
         echo "The local services ended before they served (see their message above)." >&2
         exit 1
     elif ! our_services_serve_port "$port"; then
+        printf '%s' "$messages" >&2
         echo "Port $port is held by a program other than your local Velmarine services; stop it, or choose another port with VELMARINE_PORT." >&2
         exit 1
     fi

@@ -72,6 +72,29 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedTemporaryFolder)
 };
 
+/** The rows of a test's table that cannot run here (they need root, a tool), each with why. The
+    test says them as its skip once the other rows have run, so that no row passes in silence:
+    if (! skipped.isEmpty()) GTEST_SKIP() << skipped.describe(); */
+class SkippedRows
+{
+public:
+    /** Notes the row and returns true when there is a reason it cannot run; the caller passes over it. */
+    bool skip (const juce::String& row, const juce::String& whyNotRunHere)
+    {
+        if (whyNotRunHere.isNotEmpty())
+            rows.add (row + " (" + whyNotRunHere + ")");
+
+        return whyNotRunHere.isNotEmpty();
+    }
+
+    bool isEmpty() const noexcept { return rows.isEmpty(); }
+
+    juce::String describe() const { return "not run here: " + rows.joinIntoString ("; "); }
+
+private:
+    juce::StringArray rows;
+};
+
 /** The sandbox the test process runs in: HOME and TMPDIR point inside it. */
 juce::File getSandboxFolder();
 

@@ -1,5 +1,7 @@
 #include "ServicesTestClient.h"
 
+#include "support/ToolRun.h"
+
 namespace velmarine_test
 {
 Fetched fetch (const juce::URL& url, int timeoutMs, const juce::String& extraHeaders)
@@ -54,5 +56,12 @@ juce::String postAccountRequest (const juce::String& baseURL, const juce::String
 
     const auto stream = url.createInputStream (options);
     return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
+}
+std::optional<juce::StringArray> withoutPortRights()
+{
+    const juce::StringArray prefix { "unshare", "--user", "--net" };
+    auto probe = prefix;
+    probe.add ("true");
+    return runTool (probe).has_value() ? std::optional (prefix) : std::nullopt;
 }
 } // namespace velmarine_test

@@ -39,6 +39,14 @@ juce::String postAccountRequest (const juce::String& baseURL, const juce::String
     const juce::String& bodyCredential = velmarine_services::AccountService::applicationCredential,
     const juce::String& headerCredential = velmarine_services::AccountService::applicationCredential);
 
+/** What a command goes behind to run in a user and a network namespace of its own, where it may
+    not bind a port below 1024 whoever runs it, as any user but root on a desktop; nothing when this
+    machine does not let this user make them. */
+std::optional<juce::StringArray> withoutPortRights();
+
+/** Why a row that needs withoutPortRights() is not run here. */
+constexpr const char* noUserNamespaces = "this user may not make a user namespace here";
+
 /** A services server in a process of its own, started by the command (the server and its
     arguments, with anything in front such as "env"); its standard and error output are read
     together, up to the base URL it prints once it serves. */

@@ -178,6 +178,15 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
     }
 
     const auto profile = juce::String ("export PATH=\"$HOME/bin:$PATH\"\n");
+    const auto refused = juce::StringArray { "The sessions file " + sessionsFile.getFullPathName()
+            + " is refused: others may read or write it",
+        "remove it", "The local services ended before they served" };
+
+    // A server that may not listen on port 1023, which nothing holds where it runs.
+    const auto prefix = withoutPortRights();
+    const auto withoutRights = makeProgram ("server-without-rights",
+        "exec " + prefix.value_or (juce::StringArray()).joinIntoString (" ") + " '" + realServer.getFullPathName()
+            + "' \"$@\"\n");
 
     const struct
     {
@@ -186,7 +195,7 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
         juce::StringArray environment;
         juce::StringArray expectedOutput;
         bool plantProfile = false;
-        bool needsRoot = false;
+        juce::String whyNotRunHere = {};
     } cases[] = {
         { "port held by a listener that answers nothing", realServer,
             { "VELMARINE_PORT=" + juce::String (silent.getPort()) }, portHeld (silent.getPort()) },
@@ -194,20 +203,25 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
             portHeld (otherPage.getPort()) },
         { "port held by another user's services", realServer,
             { "VELMARINE_PORT=" + juce::String (othersServices ? othersServices->getPort() : 0) },
-            portHeld (othersServices ? othersServices->getPort() : 0), false, true },
+            portHeld (othersServices ? othersServices->getPort() : 0), false,
+            OtherUser::canSwitch() ? "" : "running services as another user needs root" },
         { "never answers", silentServer, { "VELMARINE_PORT=0", "VELMARINE_SERVICES_WAIT=2" },
             { "The local services did not start serving within 2 seconds." } },
-        { "sessions file refused", realServer, { "VELMARINE_PORT=0" },
-            { "The sessions file " + sessionsFile.getFullPathName() + " is refused: others may read or write it",
-                "remove it", "The local services ended before they served" },
-            true },
+        { "sessions file refused", realServer, { "VELMARINE_PORT=0" }, refused, true },
+        { "sessions file refused, on a port another program holds", realServer,
+            { "VELMARINE_PORT=" + juce::String (silent.getPort()) }, refused, true },
+        { "a port the server may not take, which nothing holds", withoutRights, { "VELMARINE_PORT=1023" },
+            { "Cannot listen on port 1023: Permission denied", "The local services ended before they served" }, false,
+            prefix ? "" : noUserNamespaces },
     };
+
+    SkippedRows skipped;
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
 
-        if (c.needsRoot && ! OtherUser::canSwitch())
+        if (skipped.skip (c.name, c.whyNotRunHere))
             continue;
 
         if (c.plantProfile)
@@ -222,6 +236,11 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
 
         for (const auto& line : c.expectedOutput)
             EXPECT_TRUE (run.output.contains (line)) << run.output;
+
+        // Only where another program does hold the port.
+        const juce::String foreignPort ("is held by a program other than");
+        EXPECT_EQ (run.output.contains (foreignPort), c.expectedOutput.joinIntoString ("\n").contains (foreignPort))
+            << run.output;
 
         EXPECT_FALSE (folder.getChildFile ("application.arguments").exists());
 
@@ -241,6 +260,9 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
     const auto silentPID = folder.getChildFile ("silent-server.pid").loadFileAsString().trim();
     ASSERT_TRUE (silentPID.isNotEmpty());
     EXPECT_TRUE (runMessageLoopUntil ([&] { return ! isRunning (silentPID); }));
+
+    if (! skipped.isEmpty())
+        GTEST_SKIP() << skipped.describe();
 }
 
 // A second run command while this user's local services already serve the port, as the first one
@@ -260,6 +282,10 @@ TEST_F (StartWithServicesTest, UsesTheServicesAlreadyServingThePort)
             { "VELMARINE_PORT=" + juce::String (running.getPort()), "APPLICATION_EXIT=" + juce::String (exitCode) });
 
         EXPECT_EQ (run.exitCode, exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains (
+            "Your local Velmarine services already serve port " + juce::String (running.getPort()) + ":"))
+            << run.output;
+        EXPECT_FALSE (run.output.contains ("Cannot listen")) << "the server's own word shows:\n" << run.output;
         EXPECT_EQ (folder.getChildFile ("application.answer").loadFileAsString(), "200") << run.output;
         EXPECT_EQ (folder.getChildFile ("application.arguments").loadFileAsString(),
             "--productID=DriftwoodDelay StudioManual\n");

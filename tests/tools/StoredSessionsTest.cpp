@@ -274,6 +274,26 @@ TEST_F (StoredSessionsTest, AFileThatIsNotASessionsFileOfOursIsLeftAsItIs)
         };
     };
 
+    // Files as the services write them: for these sessions, or for the planted one with one thing changed.
+    const auto writtenFor = [this] (const std::vector<velmarine_services::StoredSession>& sessions)
+    {
+        const auto file = folder.getChildFile ("written.xml");
+        EXPECT_TRUE (SessionsFile (file).write (sessions));
+        const auto text = file.loadFileAsString();
+        EXPECT_TRUE (file.deleteFile());
+        return text;
+    };
+    const auto written = writtenFor ({ { plantedToken, customer } });
+    const auto session = "<SESSION token=\"" + plantedToken + "\" email=\"" + customer + "\"/>";
+    EXPECT_TRUE (written.contains (session)) << written;
+    const auto changed = [&] (const juce::String& from, const juce::String& to)
+    {
+        EXPECT_TRUE (written.contains (from)) << from;
+        return writeBytes (written.replace (from, to).toStdString(), 0600);
+    };
+    const auto asWritten = [&] (const std::vector<velmarine_services::StoredSession>& sessions)
+    { return writeBytes (writtenFor (sessions).toStdString(), 0600); };
+
     // A document type whose entity would expand to the planted token.
     const auto entities = "<!DOCTYPE SESSIONS [<!ENTITY t \"" + plantedToken.toStdString()
         + "\">]><SESSIONS><SESSION token=\"&t;\" email=\"" + customer + "\"/></SESSIONS>";
@@ -296,6 +316,23 @@ TEST_F (StoredSessionsTest, AFileThatIsNotASessionsFileOfOursIsLeftAsItIs)
             writeBytes ("<SESSIONS><SESSION token=\"a\" email=\"b\"/><NOTE text=\"kept\"/></SESSIONS>", 0600),
             "it is not a sessions file" },
         { "entities", writeBytes (entities, 0600), "it is not a sessions file" },
+        { "an attribute on the sessions", changed ("<SESSIONS>", "<SESSIONS note=\"kept\">"),
+            "it is not a sessions file" },
+        { "another attribute on a session", changed (" email=", " note=\"kept\" email="), "it is not a sessions file" },
+        { "an element inside a session", changed ("/>", "><NOTE text=\"kept\"/></SESSION>"),
+            "it is not a sessions file" },
+        { "text inside a session", changed ("/>", ">kept</SESSION>"), "it is not a sessions file" },
+        { "an element after the sessions", writeBytes ((written + "<NOTE text=\"kept\"/>").toStdString(), 0600),
+            "it is not a sessions file" },
+        { "text after the sessions", writeBytes ((written + "kept").toStdString(), 0600), "it is not a sessions file" },
+        { "a comment", changed ("</SESSIONS>", "<!-- kept --></SESSIONS>"), "it is not a sessions file" },
+        { "a session without its token", changed (" token=\"" + plantedToken + "\"", ""), "it is not a sessions file" },
+        { "a session with an empty token", asWritten ({ { {}, customer } }), "it is not a sessions file" },
+        { "a session without its e-mail", changed (" email=\"" + juce::String (customer) + "\"", ""),
+            "it is not a sessions file" },
+        { "a session with an empty e-mail", asWritten ({ { plantedToken, {} } }), "it is not a sessions file" },
+        { "two sessions of one token", asWritten ({ { plantedToken, customer }, { plantedToken, customer } }),
+            "it is not a sessions file" },
         { "empty", writeBytes ("", 0600), "it is not a sessions file" },
         { "larger than the cap",
             writeBytes ("<SESSIONS>" + std::string (5 * 1024 * 1024, ' ') + planted.substr (10), 0600),
@@ -319,11 +356,14 @@ TEST_F (StoredSessionsTest, AFileThatIsNotASessionsFileOfOursIsLeftAsItIs)
             true },
     };
 
+    SkippedRows skipped;
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
 
-        if (c.needsRoot && ! OtherUser::canSwitch())
+        if (skipped.skip (
+                c.name, c.needsRoot && ! OtherUser::canSwitch() ? "giving a file to another user needs root" : ""))
             continue;
 
         // Root reads any file: the unreadable file is then another user's, and that user runs the server.
@@ -369,6 +409,9 @@ TEST_F (StoredSessionsTest, AFileThatIsNotASessionsFileOfOursIsLeftAsItIs)
         folder.getChildFile ("elsewhere.xml").deleteFile();
         file.deleteRecursively();
     }
+
+    if (! skipped.isEmpty())
+        GTEST_SKIP() << skipped.describe();
 }
 
 // The server takes its options as "--name value" or "--name=value"; anything else, or an option
@@ -461,6 +504,103 @@ TEST_F (StoredSessionsTest, SessionsOfAnAccountNotServedWaitInTheFile)
     const LocalServices services (withGenerated(), 0, sessionsFile);
     EXPECT_EQ (checkToken (services.getBaseURL(), valid), "valid");
     EXPECT_EQ (checkToken (services.getBaseURL(), expired), "expired");
+}
+
+// Only a server that serves writes the sessions file, and only one at a time: a start on the port
+// another server serves leaves the file as it is (as every second run command does), and a server
+// on another port is refused the file while the first uses it, so that neither writes its own view
+// over the other's.
+TEST_F (StoredSessionsTest, OnlyTheServerThatServesWritesTheFile)
+{
+    ServerProcess first (serverCommand (sessionsFile));
+    ASSERT_TRUE (first.baseURL.startsWith ("http://127.0.0.1:")) << first.output;
+    std::vector<juce::String> tokens { signIn (first.baseURL) };
+    const auto pid = juce::String (first.process.getProcessID());
+
+    const struct
+    {
+        const char* name;
+        juce::String port;
+        int exitCode;
+        juce::String said;
+    } starts[] = {
+        { "on the port the first serves", juce::String (first.getPort()), 3,
+            "Cannot listen on port " + juce::String (first.getPort()) + ": another program holds it" },
+        { "on another port", "0", 1,
+            "The sessions file " + sessionsFile.getFullPathName() + " is in use by other local services (process " + pid
+                + ")" },
+    };
+
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE (start.name);
+        const auto before = describeFolder (folder.getFolder())["sessions.xml"];
+        ASSERT_TRUE (before.isNotEmpty());
+        juce::StringArray command { VELMARINE_SERVICES_SERVER, "--port", start.port, "--sessions",
+            sessionsFile.getFullPathName() };
+        const auto [exitCode, output] = runToEnd (command);
+
+        EXPECT_EQ (exitCode, start.exitCode) << output;
+        EXPECT_TRUE (output.contains (start.said)) << output;
+        EXPECT_FALSE (output.contains ("http://")) << output;
+        EXPECT_EQ (describeFolder (folder.getFolder())["sessions.xml"], before) << "the file was written";
+
+        tokens.push_back (signIn (first.baseURL));
+    }
+
+    std::vector<juce::String> stored;
+
+    for (const auto& session : SessionsFile (sessionsFile).read().sessions)
+        stored.push_back (session.token);
+
+    EXPECT_EQ (stored, tokens);
+}
+
+// The server ends with 3 only when another program holds the port, so that a caller knows to ask
+// who it is; any other reason it cannot listen is said, and ends it with 1.
+TEST_F (StoredSessionsTest, TheServerSaysWhyItCannotListen)
+{
+    ServerProcess holder ({ VELMARINE_SERVICES_SERVER, "--port", "0" });
+    ASSERT_TRUE (holder.baseURL.startsWith ("http://127.0.0.1:")) << holder.output;
+    const auto held = juce::String (holder.getPort());
+    const juce::String server (VELMARINE_SERVICES_SERVER);
+
+    const auto prefix = withoutPortRights();
+    auto withoutRights = prefix.value_or (juce::StringArray());
+    withoutRights.addArray ({ server, "--port", "1023" });
+
+    const struct
+    {
+        const char* name;
+        juce::StringArray command;
+        int exitCode;
+        juce::String said;
+        juce::String whyNotRunHere = {};
+    } cases[] = {
+        { "a port another program holds", { server, "--port", held }, 3,
+            "Cannot listen on port " + held + ": another program holds it" },
+        { "a port it may not take", withoutRights, 1, "Cannot listen on port 1023: Permission denied",
+            prefix ? "" : noUserNamespaces },
+    };
+
+    SkippedRows skipped;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (skipped.skip (c.name, c.whyNotRunHere))
+            continue;
+
+        const auto [exitCode, output] = runToEnd (c.command);
+
+        EXPECT_EQ (exitCode, c.exitCode) << output;
+        EXPECT_TRUE (output.contains (c.said)) << output;
+        EXPECT_FALSE (output.contains ("http://")) << output;
+    }
+
+    if (! skipped.isEmpty())
+        GTEST_SKIP() << skipped.describe();
 }
 
 // Every save that fails says so on standard error, each time; the session still serves this run.
@@ -568,8 +708,11 @@ TEST_F (StoredSessionsTest, TheNewestSessionsAreKeptAndFitTheFile)
         if (account.email.length() > longestEmail.length())
             longestEmail = account.email;
 
-    std::vector<velmarine_services::StoredSession> sessions (
-        AccountService::maximumSessions, { juce::String::repeatedString ("T", 40), longestEmail, true });
+    std::vector<velmarine_services::StoredSession> sessions;
+
+    for (size_t i = 0; i < AccountService::maximumSessions; ++i)
+        sessions.push_back ({ juce::String ((juce::int64) i).paddedLeft ('T', 40), longestEmail, true });
+
     ASSERT_TRUE (SessionsFile (sessionsFile).write (sessions));
     EXPECT_EQ (SessionsFile (sessionsFile).read().sessions.size(), AccountService::maximumSessions);
 }

@@ -2,7 +2,11 @@
 
 #include "Routes.h"
 
+#include <fcntl.h>
 #include <sys/random.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace velmarine_services
 {
@@ -101,6 +105,50 @@ std::optional<juce::String> newToken()
 
     return token;
 }
+
+juce::String refusalText (const SessionsFile& file, const juce::String& why)
+{
+    return "The sessions file " + file.getFile().getFullPathName() + " is refused: " + why
+        + ". It is left as it is; remove it, if it is the services' own, to start afresh.";
+}
+
+/** The process that holds an flock on the file, as the kernel lists it in /proc/locks; 0 when
+    it is not known. */
+pid_t findFlockHolder (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+
+    if (lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return 0;
+
+    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5309019 0 EOF": the device in hexadecimal, the inode in decimal.
+    const auto inode = juce::String::toHexString ((int) major (info.st_dev)).paddedLeft ('0', 2) + ":"
+        + juce::String::toHexString ((int) minor (info.st_dev)).paddedLeft ('0', 2) + ":"
+        + juce::String ((juce::uint64) info.st_ino);
+    const auto descriptor = ::open ("/proc/locks", O_RDONLY | O_CLOEXEC);
+
+    if (descriptor < 0)
+        return 0;
+
+    const auto locks = velmarine_utilities::readAllBytes (descriptor, 16 * 1024 * 1024);
+    ::close (descriptor);
+
+    if (! locks.has_value())
+        return 0;
+
+    for (const auto& line : juce::StringArray::fromLines (locks->toString()))
+    {
+        auto fields = juce::StringArray::fromTokens (line, " ", "");
+        fields.removeEmptyStrings();
+
+        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[5] == inode)
+            return (pid_t) fields[4].getIntValue();
+    }
+
+    return 0;
+}
 } // namespace
 
 AccountService::AccountService (const Catalogue& catalogueToServe, juce::String base, juce::File sessionsFileToUse)
@@ -113,15 +161,47 @@ AccountService::AccountService (const Catalogue& catalogueToServe, juce::String 
     if (sessionsFileToUse == juce::File())
         return;
 
-    const std::lock_guard<std::mutex> guard (lock);
+    // Only checked here: it is taken up, and made when missing, once the port is bound.
     const SessionsFile file (sessionsFileToUse);
+
+    if (const auto whyRefused = file.read().whyRefused; whyRefused.isNotEmpty())
+        sessionsFileRefusal = refusalText (file, whyRefused);
+    else
+        fileToClaim.emplace (file);
+}
+
+bool AccountService::claimSessionsFile()
+{
+    const std::lock_guard<std::mutex> guard (lock);
+
+    if (! fileToClaim.has_value())
+        return sessionsFileRefusal.isEmpty();
+
+    const auto file = *std::exchange (fileToClaim, std::nullopt);
+    const auto lockFile = file.getFile().getSiblingFile ("." + file.getFile().getFileName() + ".lock");
+    sessionsLock.emplace (lockFile);
+    const auto outcome = sessionsLock->lock (0);
+
+    if (outcome != velmarine_utilities::OwnerOnlyFileLock::Outcome::locked)
+    {
+        sessionsLock.reset();
+        const auto holder = findFlockHolder (lockFile);
+        sessionsFileRefusal = outcome == velmarine_utilities::OwnerOnlyFileLock::Outcome::heldByAnother
+            ? "The sessions file " + file.getFile().getFullPathName() + " is in use by other local services"
+                + (holder > 0 ? " (process " + juce::String (holder) + ")" : juce::String())
+                + ": it is left as it is. Stop them, or give these services another file."
+            : refusalText (file, "its lock file " + lockFile.getFullPathName() + " cannot be used");
+        return false;
+    }
+
+    // Read again under the lock: the services that held it before may have changed it since.
     const auto stored = file.read();
 
     if (stored.whyRefused.isNotEmpty())
     {
-        sessionsFileRefusal = "The sessions file " + file.getFile().getFullPathName() + " is refused: "
-            + stored.whyRefused + ". It is left as it is; remove it, if it is the services' own, to start afresh.";
-        return;
+        sessionsLock.reset();
+        sessionsFileRefusal = refusalText (file, stored.whyRefused);
+        return false;
     }
 
     sessionsFile.emplace (file);
@@ -130,8 +210,11 @@ AccountService::AccountService (const Catalogue& catalogueToServe, juce::String 
     for (const auto& session : stored.sessions)
         addSession (session.token, session.email, session.expired);
 
-    // Written once in any case, so that a missing file is made at once.
-    saveSessions();
+    // Nothing but a missing file is written before the first change.
+    if (stored.missing)
+        saveSessions();
+
+    return true;
 }
 
 AccountService::Answer AccountService::answer (const FormFields& fields, const juce::String& authorizationHeader)

@@ -11,12 +11,20 @@ namespace velmarine_services
 class AccountService
 {
 public:
-    /** Product and thumbnail addresses in the product list point at baseURL. With a sessions
-        file, the sessions in it are taken up and every change of the sessions is written to it (a
-        missing file is made); without one, they live in memory only. Sessions of accounts the
-        catalogue does not have stay in the file as they are but do not sign in. A file that cannot
-        be taken as a sessions file is refused (see getSessionsFileRefusal) and left as it is. */
+    /** Product and thumbnail addresses in the product list point at baseURL. A sessions file is
+        only checked here, and used once claimed (claimSessionsFile); without one, the sessions live
+        in memory only. A file that cannot be taken as a sessions file is refused (see
+        getSessionsFileRefusal) and left as it is. */
     AccountService (const Catalogue& catalogue, juce::String baseURL, juce::File sessionsFile = {});
+
+    /** Takes the sessions file for these services alone, once they are about to serve: it locks
+        the file (an flock on ".<name>.lock" beside it, held while this service lives), so that
+        two services never write their own views of it over each other, then takes up the sessions
+        it holds and makes it if it is missing. From then on, every change of the sessions is written
+        to it. Sessions of accounts the catalogue does not have stay in the file as they are but do
+        not sign in. False, with getSessionsFileRefusal saying why and the file left as it is, when
+        other services hold it or it was refused; true when there is no file to claim. Once. */
+    bool claimSessionsFile();
 
     /** One answer: HTTP status, content type and body. */
     struct Answer
@@ -52,7 +60,8 @@ public:
     /** True while the token is issued, not expired, not deleted and its account served. */
     bool isTokenValid (const juce::String& token) const;
 
-    /** Which sessions file was refused and why; empty when it is used or none was given. */
+    /** Which sessions file was refused or could not be claimed, and why; empty when it is used or
+        none was given. */
     juce::String getSessionsFileRefusal() const;
 
     /** What went wrong with the sessions file: that it was refused, or that the latest change
@@ -98,7 +107,8 @@ private:
     mutable std::mutex lock;
     std::map<juce::String, Session> sessions;
     juce::uint64 sessionsIssued = 0;
-    std::optional<SessionsFile> sessionsFile;
+    std::optional<SessionsFile> fileToClaim, sessionsFile;
+    std::optional<velmarine_utilities::OwnerOnlyFileLock> sessionsLock;
     juce::String sessionsFileRefusal;
     bool sessionsUnwritten = false;
     std::map<juce::String, juce::String> productListErrors;

@@ -127,6 +127,38 @@ public:
 
     JUCE_DECLARE_NON_COPYABLE (RefusingPort)
 };
+
+/** Why the loopback port cannot be bound now (an errno value), or 0 when it can: the library's
+    server only says that it could not. */
+int whyCannotBind (int port)
+{
+    const int handle = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+
+    if (handle < 0)
+        return errno;
+
+    // As the server binds, so that a port only lingering after an earlier server counts as free.
+    int yes = 1;
+    setsockopt (handle, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    address.sin_port = htons ((uint16_t) port);
+    const auto error = ::bind (handle, (sockaddr*) &address, sizeof (address)) == 0 ? 0 : errno;
+    ::close (handle);
+    return error;
+}
+
+/** The library's server, which closes its socket only once it has listened on it: a port bound
+    and then not served is let go with the server. */
+struct HttpServer : httplib::Server
+{
+    ~HttpServer() override
+    {
+        if (const auto handle = svr_sock_.exchange (INVALID_SOCKET); handle != INVALID_SOCKET)
+            ::close (handle);
+    }
+};
 } // namespace
 
 struct LocalServices::Server
@@ -153,17 +185,18 @@ struct LocalServices::Server
                 setsockopt (handle, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof (yes));
             });
 
-        // The sessions file first: a port bound and then not served would stay taken.
+        // The sessions file is checked first, and claimed only once the port is bound: a start on
+        // a port another server holds must leave the file to that server.
         accounts = std::make_unique<AccountService> (catalogue, juce::String(), sessionsFile);
 
-        if (accounts->getSessionsFileRefusal().isNotEmpty())
+        if (accounts->getSessionsFileRefusal().isNotEmpty() || ! bind (requestedPort))
             return;
 
-        port = requestedPort != 0 ? (http.bind_to_port (host, requestedPort) ? requestedPort : -1)
-                                  : http.bind_to_any_port (host);
-
-        if (port <= 0)
+        if (! accounts->claimSessionsFile())
+        {
+            port = -1;
             return;
+        }
 
         baseURL = "http://" + juce::String (host) + ":" + juce::String (port);
         accounts->setBaseURL (baseURL);
@@ -174,6 +207,26 @@ struct LocalServices::Server
         // Until it runs, stop() could not end it.
         while (! http.is_running())
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    /** Binds the port (any free one for 0); false, with the reason in bindError, when it cannot. */
+    bool bind (int requestedPort)
+    {
+        // The reason is learnt by binding again; a port let go meanwhile is tried again.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            port = requestedPort != 0 ? (http.bind_to_port (host, requestedPort) ? requestedPort : -1)
+                                      : http.bind_to_any_port (host);
+
+            if (port > 0)
+                return true;
+
+            if ((bindError = whyCannotBind (requestedPort)) != 0)
+                return false;
+        }
+
+        bindError = EADDRINUSE;
+        return false;
     }
 
     ~Server()
@@ -482,6 +535,7 @@ struct LocalServices::Server
     const Thumbnails thumbnails;
     std::unique_ptr<AccountService> accounts;
     int port = 0;
+    int bindError = 0;
     juce::String baseURL;
     const RefusingPort refusingPort;
 
@@ -493,7 +547,7 @@ struct LocalServices::Server
     juce::String downloadRules;
     std::vector<RecordedRequest> requests;
 
-    httplib::Server http;
+    HttpServer http;
     std::thread listener;
 };
 
@@ -647,6 +701,11 @@ LocalServices::~LocalServices() = default;
 bool LocalServices::isRunning() const noexcept
 {
     return server->port > 0;
+}
+
+int LocalServices::getBindError() const noexcept
+{
+    return server->bindError;
 }
 
 int LocalServices::getPort() const noexcept

@@ -97,13 +97,19 @@ class LocalServices
 public:
     /** Serves the catalogue on 127.0.0.1 at the port, or at a free port when port is 0. The
         account service keeps its sessions in the sessions file when one is given (see
-        AccountService), in memory only otherwise; when it refuses the file, nothing is served. */
+        AccountService), in memory only otherwise. Nothing is served when the account service
+        refuses the file, when the port cannot be bound, or when other services hold the file; the
+        file is claimed only once the port is bound. */
     explicit LocalServices (Catalogue catalogue = Catalogue::getDefault(), int port = 0, juce::File sessionsFile = {});
     ~LocalServices();
 
-    /** False when the sessions file was refused (AccountService::getSessionsFileRefusal says
-        why) or the port could not be taken. */
+    /** False when the sessions file was refused or is held by other services
+        (AccountService::getSessionsFileRefusal says why) or the port could not be bound. */
     bool isRunning() const noexcept;
+
+    /** Why the port could not be bound (an errno value: EADDRINUSE when another program holds
+        it), or 0. */
+    int getBindError() const noexcept;
 
     int getPort() const noexcept;
 

@@ -1,6 +1,8 @@
 #include "LocalServices.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <pthread.h>
 
 namespace
@@ -8,8 +10,8 @@ namespace
 constexpr const char* usage
     = "Usage: velmarine_services_server [--port N] [--catalogue FILE] [--generated-products N] [--sessions FILE]";
 
-// Exit codes besides 0 and 1 (the catalogue or the sessions file refused), so that a caller can
-// tell a port held by another server from the rest.
+// Exit codes besides 0 and 1 (the catalogue or the sessions file refused, the port not bound for
+// another reason), so that a caller can tell a port another program holds from the rest.
 constexpr int usageRefused = 2, portTaken = 3;
 
 /** The options given, each as "--name value" or "--name=value", or nothing when an argument is not
@@ -52,8 +54,9 @@ std::optional<std::map<juce::String, juce::String>> parseOptions (const juce::St
 // With --generated-products, the account collection@example.com (password "many products") owns N
 // made-up products. With --sessions, the sessions are kept in that file, so that a new server on it
 // accepts the tokens an earlier one issued; a file there that is not a sessions file of ours is left
-// as it is, and the server ends with 1. Once it serves, prints the base URL, then serves until
-// SIGTERM or SIGINT. Ends with 2 on an unknown option, with 3 when the port is taken.
+// as it is, and the server ends with 1, as it does when other services use the file. Once it serves,
+// prints the base URL, then serves until SIGTERM or SIGINT. Ends with 2 on an unknown option, with 3
+// when another program holds the port, with 1 when the port cannot be bound for another reason.
 int main (int argc, char* argv[])
 {
     // Blocked before any thread starts, so that every thread inherits the mask and only the wait
@@ -98,16 +101,20 @@ int main (int argc, char* argv[])
     const auto port = (*options)["--port"].getIntValue();
     velmarine_services::LocalServices services (std::move (catalogue), port, sessionsFile);
 
+    // Refused, or in use by other services.
     if (const auto refusal = services.getAccountService().getSessionsFileRefusal(); refusal.isNotEmpty())
     {
         std::fprintf (stderr, "%s\n", refusal.toRawUTF8());
         return 1;
     }
 
-    if (! services.isRunning())
+    if (const auto error = services.getBindError(); error != 0)
     {
-        std::fprintf (stderr, "Cannot listen on port %d\n", port);
-        return portTaken;
+        const auto where = port != 0 ? "on port " + juce::String (port) : juce::String ("on any port");
+        const auto why
+            = error == EADDRINUSE ? juce::String ("another program holds it") : juce::String (std::strerror (error));
+        std::fprintf (stderr, "Cannot listen %s: %s\n", where.toRawUTF8(), why.toRawUTF8());
+        return error == EADDRINUSE ? portTaken : 1;
     }
 
     std::printf ("%s\n", services.getBaseURL().toRawUTF8());

@@ -1,6 +1,7 @@
 #include "SessionsFile.h"
 
 #include <cstring>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,8 +25,13 @@ struct OpenFile
     int fd = -1;
 };
 
+/** No file under the name, in a folder that exists. */
+struct Missing
+{
+};
+
 /** The whole file, or why it is not read. */
-std::variant<juce::MemoryBlock, juce::String> readOwnFile (const juce::File& file)
+std::variant<juce::MemoryBlock, juce::String, Missing> readOwnFile (const juce::File& file)
 {
     // Not blocking: a pipe under the name would wait for a writer for ever.
     const OpenFile open { ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) };
@@ -35,7 +41,12 @@ std::variant<juce::MemoryBlock, juce::String> readOwnFile (const juce::File& fil
 
     // A missing file is made later, but never a missing folder: the path is more likely mistyped.
     if (open.fd < 0 && errno == ENOENT)
-        return file.getParentDirectory().isDirectory() ? juce::String() : juce::String ("its folder does not exist");
+    {
+        if (file.getParentDirectory().isDirectory())
+            return Missing {};
+
+        return juce::String ("its folder does not exist");
+    }
 
     if (open.fd < 0)
         return "it cannot be opened: " + juce::String (std::strerror (errno));
@@ -64,47 +75,8 @@ std::variant<juce::MemoryBlock, juce::String> readOwnFile (const juce::File& fil
     return std::move (*bytes);
 }
 
-} // namespace
-
-SessionsFile::SessionsFile (juce::File fileToUse)
-    : file (std::move (fileToUse))
-{
-}
-
-SessionsFile::Contents SessionsFile::read() const
-{
-    const auto bytes = readOwnFile (file);
-
-    if (auto* why = std::get_if<juce::String> (&bytes))
-        return { {}, *why };
-
-    const auto& data = std::get<juce::MemoryBlock> (bytes);
-    const auto xml
-        = velmarine_utilities::parseUntrustedXml (velmarine_utilities::textFromBytes (data.getData(), data.getSize()));
-
-    const Contents notOurs { {}, "it is not a sessions file" };
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
-        return notOurs;
-
-    Contents contents;
-
-    // Anything but sessions inside would be lost at the next write, so such a file is not ours.
-    for (auto* element : xml->getChildIterator())
-    {
-        StoredSession session { element->getStringAttribute ("token"), element->getStringAttribute ("email"),
-            element->getBoolAttribute ("expired") };
-
-        if (! element->getTagName().equalsIgnoreCase (sessionTag) || session.token.isEmpty() || session.email.isEmpty())
-            return notOurs;
-
-        contents.sessions.push_back (std::move (session));
-    }
-
-    return contents;
-}
-
-bool SessionsFile::write (const std::vector<StoredSession>& sessions) const
+/** The document that holds these sessions, oldest first. */
+juce::String makeDocument (const std::vector<StoredSession>& sessions)
 {
     juce::XmlElement root (rootTag);
 
@@ -120,7 +92,61 @@ bool SessionsFile::write (const std::vector<StoredSession>& sessions) const
             element->setAttribute ("expired", true);
     }
 
-    const auto text = root.toString().toStdString();
+    return root.toString();
+}
+} // namespace
+
+SessionsFile::SessionsFile (juce::File fileToUse)
+    : file (std::move (fileToUse))
+{
+}
+
+SessionsFile::Contents SessionsFile::read() const
+{
+    const auto bytes = readOwnFile (file);
+
+    if (auto* why = std::get_if<juce::String> (&bytes))
+        return { {}, *why };
+
+    if (std::holds_alternative<Missing> (bytes))
+        return { {}, {}, true };
+
+    const auto& data = std::get<juce::MemoryBlock> (bytes);
+    const auto text = velmarine_utilities::textFromBytes (data.getData(), data.getSize());
+    const auto xml = velmarine_utilities::parseUntrustedXml (text);
+
+    const Contents notOurs { {}, "it is not a sessions file" };
+
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
+        return notOurs;
+
+    Contents contents;
+    std::set<juce::String> tokens;
+
+    for (auto* element : xml->getChildIterator())
+    {
+        StoredSession session { element->getStringAttribute ("token"), element->getStringAttribute ("email"),
+            element->getBoolAttribute ("expired") };
+
+        // Two sessions of one token would be one at the next write.
+        if (! element->getTagName().equalsIgnoreCase (sessionTag) || session.token.isEmpty() || session.email.isEmpty()
+            || ! tokens.insert (session.token).second)
+            return notOurs;
+
+        contents.sessions.push_back (std::move (session));
+    }
+
+    // Only a document exactly as this class writes it is taken: anything more (an attribute,
+    // something inside a session or after the sessions, a comment) would be lost at the next write.
+    if (makeDocument (contents.sessions) != text)
+        return notOurs;
+
+    return contents;
+}
+
+bool SessionsFile::write (const std::vector<StoredSession>& sessions) const
+{
+    const auto text = makeDocument (sessions).toStdString();
     const auto temporary = file.getSiblingFile ("." + file.getFileName() + ".XXXXXX");
     return velmarine_utilities::replaceFileWithOwnerOnlyData (
         file, temporary.getFullPathName(), text.data(), text.size());

@@ -30,11 +30,12 @@ public:
     {
         std::vector<StoredSession> sessions; // oldest first
         juce::String whyRefused; // empty unless the file cannot be taken as a sessions file of ours
+        bool missing = false; // no file under the name, in a folder that exists
     };
 
     /** The sessions in the file: none when there is no file in an existing folder, none with the
         reason when there is something under its name that is not a sessions file of ours or the
-        folder is missing. */
+        folder is missing. Only a document exactly as write() makes it is a sessions file of ours. */
     Contents read() const;
 
     /** Replaces the file with one that holds these sessions, oldest first; false when it could
