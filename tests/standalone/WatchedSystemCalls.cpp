@@ -5,6 +5,10 @@
 //                                 "fsync-folder <path>" for every flush of a folder that did
 //   VELMARINE_GETRANDOM=fail      the kernel's random source fails (EIO)
 //   VELMARINE_GETRANDOM=halting   every other call is interrupted (EINTR); the others give 3 bytes at most
+//   VELMARINE_GETRANDOM_FROM=N    the bytes count up from N (0 to 255, then 0 again) in place of the
+//                                 kernel's, on from where the last call ended, so that the tokens are
+//                                 known; only for calls that may block, as the token maker's do (the
+//                                 libraries loaded with the server probe the source without blocking)
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -96,6 +100,16 @@ extern "C" ssize_t getrandom (void* buffer, size_t length, unsigned int flags)
         }
 
         length = std::min (length, (size_t) 3);
+    }
+
+    if (const auto* from = std::getenv ("VELMARINE_GETRANDOM_FROM"); from != nullptr && (flags & GRND_NONBLOCK) == 0)
+    {
+        static std::atomic<unsigned> next { (unsigned) std::atoi (from) };
+
+        for (size_t i = 0; i < length; ++i)
+            static_cast<unsigned char*> (buffer)[i] = (unsigned char) next++;
+
+        return (ssize_t) length;
     }
 
     return real (buffer, length, flags);

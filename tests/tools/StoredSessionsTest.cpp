@@ -242,7 +242,6 @@ TEST_F (StoredSessionsTest, EverySessionComesBackAsItWasLeft)
     EXPECT_TRUE (fromCopy.getAccountService().getSessionsFileProblem().isEmpty())
         << fromCopy.getAccountService().getSessionsFileProblem();
     EXPECT_EQ (checkToken (fromCopy.getBaseURL(), valid), "ERROR Invalid token");
-    EXPECT_EQ (checkToken (fromCopy.getBaseURL(), valid), "ERROR Invalid token");
 }
 
 // Anything under the file's name that is not a sessions file of ours, or a name in a folder that
@@ -423,6 +422,7 @@ TEST_F (StoredSessionsTest, TheServerRefusesWhatItDoesNotKnow)
         { "--port" },
         { "--port", "0", "--sessions" },
         { "--port", "eighty" },
+        { "--port", "0", "--generated-products", "ten" },
         { "--port=70000" },
         { "--sessions=" },
         { "--port", "0", "stray" },
@@ -650,8 +650,9 @@ TEST_F (StoredSessionsTest, AnAcknowledgedSignInIsOnDisk)
     EXPECT_GT (calls.indexOf (flushed, false, renamed), renamed) << calls.joinIntoString ("\n");
 }
 
-// Tokens come from the kernel's random source, read whole however it is interrupted or cut short;
-// when it fails, no token is made from anything weaker: the sign-in fails and nothing is stored.
+// Tokens come from the kernel's random source, read whole however it is interrupted or cut short,
+// and every character is as likely as any other; when it fails, no token is made from anything
+// weaker: the sign-in fails and nothing is stored.
 TEST_F (StoredSessionsTest, TokensComeFromTheKernelsRandomSource)
 {
     {
@@ -667,21 +668,48 @@ TEST_F (StoredSessionsTest, TokensComeFromTheKernelsRandomSource)
         EXPECT_TRUE (SessionsFile (sessionsFile).read().sessions.empty());
     }
 
-    ServerProcess server (
-        serverCommand (sessionsFile, { "VELMARINE_GETRANDOM=halting" }, VELMARINE_WATCHED_SERVICES_SERVER));
-    ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
-    std::set<juce::String> tokens;
-
-    for (int i = 0; i < 3; ++i)
+    // With known bytes, each token takes 64 of them and one character from each byte below 248,
+    // the largest multiple of the 62 characters; the bytes 248 to 255 would make the first six
+    // characters likelier than the others, so they are dropped.
+    const struct
     {
-        const auto token = signIn (server.baseURL);
-        EXPECT_EQ (token.length(), 40) << token;
-        EXPECT_TRUE (token.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) << token;
-        EXPECT_EQ (checkToken (server.baseURL, token), "valid");
-        tokens.insert (token);
-    }
+        const char* name;
+        juce::StringArray environment;
+        std::vector<juce::String> tokens;
+    } sources[] = {
+        { "the kernel's, interrupted and a few bytes at a time", { "VELMARINE_GETRANDOM=halting" }, {} },
+        { "counting from 0, interrupted and a few bytes at a time",
+            { "VELMARINE_GETRANDOM=halting", "VELMARINE_GETRANDOM_FROM=0" },
+            { "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn", "CDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnop",
+                "EFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqr" } },
+        { "counting from 240", { "VELMARINE_GETRANDOM_FROM=240" },
+            { "23456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdef", "wxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                "yz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZab" } },
+    };
 
-    EXPECT_EQ (tokens.size(), 3u);
+    for (const auto& source : sources)
+    {
+        SCOPED_TRACE (source.name);
+        ASSERT_TRUE (! sessionsFile.exists() || sessionsFile.deleteFile());
+        ServerProcess server (serverCommand (sessionsFile, source.environment, VELMARINE_WATCHED_SERVICES_SERVER));
+        ASSERT_TRUE (server.baseURL.startsWith ("http://127.0.0.1:")) << server.output;
+        std::vector<juce::String> tokens;
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto token = signIn (server.baseURL);
+            EXPECT_EQ (token.length(), 40) << token;
+            EXPECT_TRUE (token.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
+                << token;
+            EXPECT_EQ (checkToken (server.baseURL, token), "valid");
+            tokens.push_back (token);
+        }
+
+        if (source.tokens.empty())
+            EXPECT_EQ (std::set<juce::String> (tokens.begin(), tokens.end()).size(), tokens.size());
+        else
+            EXPECT_EQ (tokens, source.tokens);
+    }
 }
 
 // The service keeps the newest sessions only, so that its file never grows past what may be read.
