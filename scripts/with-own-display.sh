@@ -27,9 +27,14 @@ trap cleanup EXIT
 
 # Only clients that hold the cookie may connect: another user's program cannot watch the display
 # nor type into it. The server takes every cookie of the file, whatever display it is listed for.
+# xauth reads the cookie from its input (printf is the shell's own): every user can read a command
+# line.
 cookie=$(mcookie)
+add_cookie() {
+    printf 'add %s . %s\n' "$1" "$cookie" | xauth -q -f "$private/auth" source -
+}
 : >"$private/auth"
-xauth -q -f "$private/auth" add :0 . "$cookie"
+add_cookie :0
 
 # The server picks a free display number itself and writes it once it takes connections, so that
 # servers started side by side never race for one number. It never resets: it would at each moment
@@ -47,7 +52,7 @@ if ! [[ "$number" =~ ^[0-9]+$ ]]; then
     exit 1
 fi
 
-xauth -q -f "$private/auth" add ":$number" . "$cookie"
+add_cookie ":$number"
 export DISPLAY=":$number" XAUTHORITY="$private/auth"
 # The window manager keeps its log and session files under the cache folder: one of its own.
 export XDG_CACHE_HOME="$private/cache"
