@@ -3,8 +3,8 @@
 // and its resident memory once it has gone idle. Two ways in: with the account's session token
 // already stored (the list is timed from the start of the process), and by typing the password
 // into the login form and pressing Return (the list is timed from the Return).
-// Measure with a Release build, on a display with a window manager:
-//   xvfb-run -a scripts/with-window-manager.sh velmarine_startup_benchmark [--runs N]
+// Measure with a Release build, on a display of its own with a window manager:
+//   scripts/with-own-display.sh build/release/tools/benchmarks/velmarine_startup_benchmark [--runs N]
 
 #include "ApplicationProcess.h"
 #include "SpawnedProcess.h"
@@ -178,7 +178,8 @@ int main (int argc, char** argv)
 
     if (std::getenv ("DISPLAY") == nullptr)
     {
-        std::fprintf (stderr, "The application needs a display: run the benchmark under xvfb-run.\n");
+        std::fprintf (
+            stderr, "The application needs a display: run the benchmark under scripts/with-own-display.sh.\n");
         return 1;
     }
 
