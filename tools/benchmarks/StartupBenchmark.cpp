@@ -7,6 +7,7 @@
 //   scripts/with-own-display.sh build/release/tools/benchmarks/velmarine_startup_benchmark [--runs N]
 
 #include "ApplicationProcess.h"
+#include "ScopedOwnFolder.h"
 #include "SpawnedProcess.h"
 #include "StartupTrace.h"
 
@@ -80,15 +81,15 @@ void waitUntilIdle (pid_t pid)
 Run startOnce (const juce::String& application, LocalServices& services,
     const velmarine_services::CatalogueAccount& account, WayIn wayIn)
 {
-    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    // A folder of our own: each run's instance is alone in it, whatever else runs. Declared before
+    // the application, which has ended when the folder goes.
+    const velmarine_test::ScopedOwnFolder ownFolder (
+        juce::File::getSpecialLocation (juce::File::tempDirectory), "velmarine-startup-");
+    const auto& sandbox = ownFolder.getFolder();
 
-    // A folder of our own (mkdtemp): each run's instance is alone in it, whatever else runs.
-    auto pattern = temporaryFolder.getChildFile ("velmarine-startup-XXXXXX").getFullPathName().toStdString();
-
-    if (mkdtemp (pattern.data()) == nullptr)
+    if (sandbox == juce::File())
         return {};
 
-    const juce::File sandbox (pattern);
     const auto token
         = wayIn == WayIn::storedSession ? services.getAccountService().issueToken (account.email) : juce::String();
     velmarine_test::prepareApplicationSandbox (sandbox, account.email, token);
@@ -123,8 +124,6 @@ Run startOnce (const juce::String& application, LocalServices& services,
         run.idleResidentKiB = readResidentKiB (app.getProcessID());
     }
 
-    app.kill();
-    sandbox.deleteRecursively();
     return run;
 }
 
