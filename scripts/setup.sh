@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
     libgtest-dev libgmock-dev libcpp-httplib-dev
     fonts-font-awesome fonts-open-sans
-    xvfb xauth x11-utils x11-apps openbox imagemagick curl xdg-utils xdotool
+    xvfb xauth x11-utils x11-apps openbox imagemagick curl xdg-utils xdotool procps
 )
 
 missing=()

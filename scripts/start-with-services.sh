@@ -116,5 +116,5 @@ export VELMARINE_SERVICE_URL="$url"
 if [ -n "${DISPLAY:-}" ]; then
     "$app" "$@"
 else
-    xvfb-run -a -s "-screen 0 1920x1080x24" "$(dirname "$0")/with-window-manager.sh" "$app" "$@"
+    "$(dirname "$0")/with-own-display.sh" "$app" "$@"
 fi

@@ -91,7 +91,7 @@ bool strandCloseRequest (juce::ComponentPeer& peer)
 TEST (XEventWake, InputAlreadyReadIntoXlibsQueueIsHandledWithoutMoreInput)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        GTEST_SKIP() << "needs an X display (run under scripts/with-own-display.sh)";
 
     CloseCountingWindow window;
     auto* peer = window.getPeer();

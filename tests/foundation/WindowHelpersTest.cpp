@@ -31,7 +31,7 @@ TEST_F (WindowHelpersTest, UpdateXWindowClassRunsXpropWithTheNamesAsArguments)
 TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        GTEST_SKIP() << "needs an X display (run under scripts/with-own-display.sh)";
 
     // The real window belongs to another X client: under Xvfb, without a window manager, the
     // framework cannot show windows of its own (it reads the manager's WM_STATE atom).
@@ -59,7 +59,7 @@ TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfARealWindow)
 TEST_F (WindowHelpersTest, UpdateXWindowClassSetsTheClassOfTheFrameworksOwnWindow)
 {
     if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
-        GTEST_SKIP() << "needs an X display (run under xvfb-run)";
+        GTEST_SKIP() << "needs an X display (run under scripts/with-own-display.sh)";
 
     // The framework writes its titles as UTF-8, which the tool's search by name never finds.
     juce::DocumentWindow window ("Velmarine Download Manager v1.5.3", juce::Colours::black, 0, true);

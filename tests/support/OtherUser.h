@@ -1,11 +1,11 @@
 #pragma once
 
+#include "ScopedOwnFolder.h"
+
 #include <velmarine_utilities/velmarine_utilities.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,31 +27,19 @@ public:
 
     OtherUser()
     {
-        std::string pattern = "/tmp/velmarine-other-user-XXXXXX";
-
-        if (mkdtemp (pattern.data()) == nullptr)
+        if (folder.getFolder() == juce::File())
             return;
 
-        folder = juce::File (pattern);
-        chmod (pattern.c_str(), 0755);
-        sharedTemporaryFolder = folder.getChildFile ("tmp");
+        chmod (folder.getFolder().getFullPathName().toRawUTF8(), 0755);
+        sharedTemporaryFolder = folder.getFolder().getChildFile ("tmp");
         sharedTemporaryFolder.createDirectory();
         chmod (sharedTemporaryFolder.getFullPathName().toRawUTF8(), 01777);
-    }
-
-    ~OtherUser()
-    {
-        // The framework's removal passes over the sockets that the other user's programs leave.
-        std::error_code ignored;
-
-        if (folder != juce::File())
-            std::filesystem::remove_all (folder.getFullPathName().toStdString(), ignored);
     }
 
     /** A copy of the program that the other user may run (made on the first call). */
     juce::String program (const juce::File& original)
     {
-        const auto copy = folder.getChildFile (original.getFileName());
+        const auto copy = folder.getFolder().getChildFile (original.getFileName());
 
         if (! copy.existsAsFile() && original.copyFileTo (copy))
             chmod (copy.getFullPathName().toRawUTF8(), 0755);
@@ -103,7 +91,9 @@ public:
     const juce::File& getSharedTemporaryFolder() const noexcept { return sharedTemporaryFolder; }
 
 private:
-    juce::File folder, sharedTemporaryFolder;
+    // The other user's programs leave sockets in it.
+    const ScopedOwnFolder folder { juce::File ("/tmp"), "velmarine-other-user-" };
+    juce::File sharedTemporaryFolder;
 
     JUCE_DECLARE_NON_COPYABLE (OtherUser)
 };

@@ -3,10 +3,11 @@
 // and its resident memory once it has gone idle. Two ways in: with the account's session token
 // already stored (the list is timed from the start of the process), and by typing the password
 // into the login form and pressing Return (the list is timed from the Return).
-// Measure with a Release build, on a display with a window manager:
-//   xvfb-run -a scripts/with-window-manager.sh velmarine_startup_benchmark [--runs N]
+// Measure with a Release build, on a display of its own with a window manager:
+//   scripts/with-own-display.sh build/release/tools/benchmarks/velmarine_startup_benchmark [--runs N]
 
 #include "ApplicationProcess.h"
+#include "ScopedOwnFolder.h"
 #include "SpawnedProcess.h"
 #include "StartupTrace.h"
 
@@ -80,15 +81,15 @@ void waitUntilIdle (pid_t pid)
 Run startOnce (const juce::String& application, LocalServices& services,
     const velmarine_services::CatalogueAccount& account, WayIn wayIn)
 {
-    const auto temporaryFolder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    // A folder of our own: each run's instance is alone in it, whatever else runs. Declared before
+    // the application, which has ended when the folder goes.
+    const velmarine_test::ScopedOwnFolder ownFolder (
+        juce::File::getSpecialLocation (juce::File::tempDirectory), "velmarine-startup-");
+    const auto& sandbox = ownFolder.getFolder();
 
-    // A folder of our own (mkdtemp): each run's instance is alone in it, whatever else runs.
-    auto pattern = temporaryFolder.getChildFile ("velmarine-startup-XXXXXX").getFullPathName().toStdString();
-
-    if (mkdtemp (pattern.data()) == nullptr)
+    if (sandbox == juce::File())
         return {};
 
-    const juce::File sandbox (pattern);
     const auto token
         = wayIn == WayIn::storedSession ? services.getAccountService().issueToken (account.email) : juce::String();
     velmarine_test::prepareApplicationSandbox (sandbox, account.email, token);
@@ -123,8 +124,6 @@ Run startOnce (const juce::String& application, LocalServices& services,
         run.idleResidentKiB = readResidentKiB (app.getProcessID());
     }
 
-    app.kill();
-    sandbox.deleteRecursively();
     return run;
 }
 
@@ -178,7 +177,8 @@ int main (int argc, char** argv)
 
     if (std::getenv ("DISPLAY") == nullptr)
     {
-        std::fprintf (stderr, "The application needs a display: run the benchmark under xvfb-run.\n");
+        std::fprintf (
+            stderr, "The application needs a display: run the benchmark under scripts/with-own-display.sh.\n");
         return 1;
     }
 

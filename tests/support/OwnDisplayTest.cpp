@@ -1,0 +1,234 @@
+#include "support/JucePrinters.h"
+#include "support/SpawnedProcess.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <ostream>
+
+using namespace velmarine_test;
+
+namespace
+{
+const juce::String ownDisplay (VELMARINE_WITH_OWN_DISPLAY);
+
+juce::File makeScript (const juce::File& file, const juce::String& body)
+{
+    file.getParentDirectory().createDirectory();
+    file.replaceWithText ("#!/bin/sh\n" + body, false, false, "\n");
+    file.setExecutePermission (true);
+    return file;
+}
+
+/** The processes of the session that have not ended (a zombie has), as "pid name" each. */
+juce::StringArray getLiveProcessesOfSession (pid_t session)
+{
+    juce::StringArray processes;
+
+    for (const auto& entry :
+        juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+
+        // After the name: the state, the parent, the process group and the session.
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+
+        if (fields.size() > 3 && fields[0] != "Z" && fields[3].getIntValue() == session)
+            processes.add (entry.getFile().getFileName() + " "
+                + stat.fromFirstOccurrenceOf ("(", false, false).upToLastOccurrenceOf (")", false, false));
+    }
+
+    return processes;
+}
+
+/** Kills what is left of the session when it goes: the test's own processes, which after a failure
+    would run on and keep the test's output open. */
+struct SessionSweeper
+{
+    ~SessionSweeper()
+    {
+        for (const auto& process : getLiveProcessesOfSession (session))
+            ::kill (process.getIntValue(), SIGKILL);
+    }
+
+    const pid_t session;
+};
+
+bool includesProcessNamed (const juce::StringArray& processes, const juce::String& name)
+{
+    for (const auto& process : processes)
+        if (process.fromFirstOccurrenceOf (" ", false, false) == name)
+            return true;
+
+    return false;
+}
+
+/** The wrapper run to its end on a shell command, in a temporary folder of its own (the environment
+    given as "NAME=value"), with "through" on the command's standard input. */
+struct WrapperRun
+{
+    WrapperRun (const juce::String& shellCommand, const juce::StringArray& environment = {})
+    {
+        juce::StringArray command { "env", "TMPDIR=" + folder.getFolder().getFullPathName() };
+        command.addArray (environment);
+        command.addArray ({ "sh", "-c", "echo through | \"$@\"", "sh", ownDisplay, "sh", "-c", shellCommand });
+
+        SpawnedProcess wrapper (command, true);
+        output = wrapper.readToEnd (eventuallyMs);
+        exitCode = wrapper.waitForExit (eventuallyMs);
+        foldersLeft = folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories);
+    }
+
+    const ScopedTemporaryFolder folder;
+    juce::String output; // standard and error output together
+    int exitCode = -1, foldersLeft = -1;
+};
+
+/** PATH with the folder first. */
+juce::String pathWithFirst (const juce::File& folder)
+{
+    return "PATH=" + folder.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", {});
+}
+} // namespace
+
+// Every user of the machine can read a command line: whoever saw the cookie could connect to the
+// display, watch it and type into it.
+TEST (OwnDisplay, TheDisplaysCookieIsOnNoCommandLine)
+{
+    const ScopedTemporaryFolder tools;
+    const auto recorded = tools.getChildFile ("xauth-arguments");
+    makeScript (tools.getChildFile ("bin/xauth"),
+        "printf '%s\\n' \"$@\" >> '" + recorded.getFullPathName() + "'\nexec /usr/bin/xauth \"$@\"\n");
+
+    // Shows that the cookies let a client in, and that nothing else does, then reads them back from
+    // the authority file.
+    const WrapperRun run ("set -e\n"
+                          "xprop -root _NET_SUPPORTING_WM_CHECK >/dev/null\n"
+                          "if XAUTHORITY=/dev/null xprop -root >/dev/null 2>&1; then exit 1; fi\n"
+                          "/usr/bin/xauth -f \"$XAUTHORITY\" list\n",
+        { pathWithFirst (tools.getChildFile ("bin")) });
+    const auto& listed = run.output;
+    ASSERT_EQ (run.exitCode, 0) << listed;
+
+    juce::StringArray cookies;
+    for (const auto& line : juce::StringArray::fromLines (listed.trim()))
+        cookies.addIfNotAlreadyThere (juce::StringArray::fromTokens (line, false).strings.getLast());
+
+    ASSERT_EQ (cookies.size(), 1) << listed;
+    EXPECT_EQ (cookies[0].length(), 32) << listed;
+    EXPECT_TRUE (cookies[0].containsOnly ("0123456789abcdef")) << listed;
+
+    // The wrapper writes the authority file through xauth, so the stand-in saw it do so.
+    const auto arguments = recorded.loadFileAsString();
+    EXPECT_TRUE (arguments.isNotEmpty());
+    EXPECT_FALSE (arguments.containsIgnoreCase (cookies[0])) << arguments;
+}
+
+namespace
+{
+struct Outcome
+{
+    const char* name;
+    const char* shellCommand;
+    int exitCode;
+    const char* output;
+};
+
+void PrintTo (const Outcome& outcome, std::ostream* out)
+{
+    *out << outcome.name;
+}
+
+class OwnDisplayCommand : public testing::TestWithParam<Outcome>
+{
+};
+} // namespace
+
+// The command runs as if the wrapper were not there: its status is the wrapper's, its input is the
+// wrapper's, and a signal it was not told to ignore ends it.
+TEST_P (OwnDisplayCommand, RunsAsWithoutTheWrapper)
+{
+    const WrapperRun run (GetParam().shellCommand);
+
+    EXPECT_EQ (run.exitCode, GetParam().exitCode) << run.output;
+    EXPECT_EQ (run.output, juce::String (GetParam().output));
+    EXPECT_EQ (run.foldersLeft, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P (Outcomes, OwnDisplayCommand,
+    testing::Values (Outcome { "ItsStatus", "exit 3", 3, "" },
+        Outcome { "ItsInput", "read -r line && echo \"$line\"", 0, "through\n" },
+        Outcome { "ItsInterrupt", "kill -INT $$; exit 0", 128 + SIGINT, "" }),
+    [] (const testing::TestParamInfo<Outcome>& named) { return std::string (named.param.name); });
+
+TEST (OwnDisplay, SaysWhyWhenTheDisplayCannotBeHad)
+{
+    const ScopedTemporaryFolder tools;
+    makeScript (tools.getChildFile ("bin/Xvfb"), "echo 'no screens here' >&2\nexit 1\n");
+
+    const WrapperRun run ("echo ran", { pathWithFirst (tools.getChildFile ("bin")) });
+
+    EXPECT_EQ (run.exitCode, 1) << run.output;
+    EXPECT_TRUE (run.output.startsWith ("The virtual display did not start within ")) << run.output;
+    EXPECT_TRUE (run.output.contains ("\nno screens here\n")) << run.output;
+    EXPECT_FALSE (run.output.contains ("ran")) << run.output;
+    EXPECT_EQ (run.foldersLeft, 0);
+}
+
+namespace
+{
+struct Ending
+{
+    const char* name;
+    int signal;
+    const char* shellCommand; // says "started" once it runs
+};
+
+void PrintTo (const Ending& ending, std::ostream* out)
+{
+    *out << ending.name;
+}
+
+class OwnDisplayEnding : public testing::TestWithParam<Ending>
+{
+};
+} // namespace
+
+// Nothing it started outlives it: neither the command, nor what the command runs, nor the display,
+// the window manager or its private folder.
+TEST_P (OwnDisplayEnding, EndsEverythingItStarted)
+{
+    const ScopedTemporaryFolder folder;
+
+    // In a session of its own, where the test finds every process it starts. INT as by default,
+    // whatever this test inherited: bash cannot trap a signal ignored when it started.
+    SpawnedProcess wrapper ({ "setsid", "env", "--default-signal=INT", "TMPDIR=" + folder.getFolder().getFullPathName(),
+        ownDisplay, "sh", "-c", GetParam().shellCommand });
+
+    const auto session = wrapper.getProcessID();
+    const SessionSweeper sweeper { session };
+    ASSERT_TRUE (wrapper.waitForLine ("started", eventuallyMs));
+    const auto allThere = [&]
+    {
+        const auto processes = getLiveProcessesOfSession (session);
+        return includesProcessNamed (processes, "Xvfb") && includesProcessNamed (processes, "openbox")
+            && includesProcessNamed (processes, "sleep");
+    };
+    ASSERT_TRUE (runMessageLoopUntil (allThere)) << getLiveProcessesOfSession (session).joinIntoString (", ");
+    ASSERT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findDirectories), 1);
+
+    ::kill (wrapper.getProcessID(), GetParam().signal);
+
+    EXPECT_EQ (wrapper.waitForExit (eventuallyMs), 128 + GetParam().signal);
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return getLiveProcessesOfSession (session).isEmpty(); }))
+        << getLiveProcessesOfSession (session).joinIntoString (", ");
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+// The shell waits for its sleep in the foreground, as a test program waits for the processes it runs.
+INSTANTIATE_TEST_SUITE_P (Signals, OwnDisplayEnding,
+    testing::Values (Ending { "Terminate", SIGTERM, "echo started; sleep 600; true" },
+        Ending { "Interrupt", SIGINT, "echo started; sleep 600; true" },
+        Ending { "TerminateACommandThatIgnoresIt", SIGTERM, "trap '' TERM; echo started; sleep 600; true" }),
+    [] (const testing::TestParamInfo<Ending>& named) { return std::string (named.param.name); });
