@@ -270,6 +270,7 @@ TEST_F (ActiveMainWindow, TheLoginFormHasTheKeyboardFocusInItsFirstEmptyField)
         logOut,
         refreshProducts,
         logOutWhileAnotherProgramIsActive,
+        logOutWhileTheHostShowsAModalComponent,
         logOutClickTheEmailAndLeaveTheWindowAndComeBack
     };
 
@@ -284,6 +285,8 @@ TEST_F (ActiveMainWindow, TheLoginFormHasTheKeyboardFocusInItsFirstEmptyField)
         { "Log Out", true, Then::logOut, 1 },
         { "Refresh products", true, Then::refreshProducts, 1 },
         { "Log Out while another program is active", true, Then::logOutWhileAnotherProgramIsActive, 1 },
+        { "Log Out while the host shows a modal component, gone before another program and back", true,
+            Then::logOutWhileTheHostShowsAModalComponent, 1 },
         { "the e-mail clicked after Log Out, another program and back", true,
             Then::logOutClickTheEmailAndLeaveTheWindowAndComeBack, 0 },
     };
@@ -300,6 +303,7 @@ TEST_F (ActiveMainWindow, TheLoginFormHasTheKeyboardFocusInItsFirstEmptyField)
 
         ASSERT_TRUE (openWindow());
         std::unique_ptr<velmarine_test::SpawnedProcess> otherProgram;
+        std::unique_ptr<juce::Component> hostsModalComponent;
 
         // Another program's window in the screen's corner, away from the main window, made active.
         const auto activateAnotherProgram = [&]
@@ -324,6 +328,17 @@ TEST_F (ActiveMainWindow, TheLoginFormHasTheKeyboardFocusInItsFirstEmptyField)
                 ASSERT_TRUE (activateAnotherProgram()) << "is xlogo installed?";
             }
 
+            if (c.then == Then::logOutWhileTheHostShowsAModalComponent)
+            {
+                // Left without the keyboard focus, which stays with the window, so that only the
+                // modal state keeps the form from it: a modal component holding the focus would keep
+                // it anyway, as the form takes it from nothing but the window or a parent of the page.
+                hostsModalComponent = std::make_unique<juce::Component>();
+                hostsModalComponent->setBounds (0, 0, 200, 100);
+                content().addAndMakeVisible (*hostsModalComponent);
+                hostsModalComponent->enterModalState (false);
+            }
+
             content().logOut (c.then == Then::refreshProducts ? MainContentComponent::AfterLogOut::attemptLogin
                                                               : MainContentComponent::AfterLogOut::showLoginForm);
         }
@@ -342,6 +357,20 @@ TEST_F (ActiveMainWindow, TheLoginFormHasTheKeyboardFocusInItsFirstEmptyField)
             ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return formsTurnHasPassed; }));
             EXPECT_FALSE (window->getPeer()->isFocused()) << "the form took the keyboard from another program";
             EXPECT_FALSE (field->hasKeyboardFocus (false));
+            ASSERT_TRUE (activate (*window));
+        }
+
+        if (c.then == Then::logOutWhileTheHostShowsAModalComponent)
+        {
+            // The form's turn has come and gone under the modal component, the window active.
+            bool formsTurnHasPassed = false;
+            juce::MessageManager::callAsync ([&] { formsTurnHasPassed = true; });
+            ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return formsTurnHasPassed; }));
+            ASSERT_TRUE (isActive (*window)) << "the window lost the keyboard to " << describeFocus();
+            EXPECT_FALSE (findLoginPage()->hasKeyboardFocus (true))
+                << "the form took the keyboard from under the host's modal component: " << describeFocus();
+            hostsModalComponent.reset();
+            ASSERT_TRUE (activateAnotherProgram()) << "is xlogo installed?";
             ASSERT_TRUE (activate (*window));
         }
 
