@@ -55,13 +55,15 @@ end_processes() {
     wait "$@" 2>/dev/null || true
 }
 
+# The shell's word on how each of them ended ("Aborted", "Killed") is none of the command's output.
 cleanup() {
     trap '' TERM INT
     # Listed before any of them ends: a shell that ends leaves what it runs in the foreground running.
     # shellcheck disable=SC2046
-    [ -z "$command" ] || end_processes $(process_tree "$command")
-    # shellcheck disable=SC2086
-    [ -z "$wm$server" ] || end_processes $wm $server
+    [ -z "$command" ] || end_processes $(process_tree "$command") 2>/dev/null
+    # The window manager before the display: it aborts when the display goes from under it.
+    [ -z "$wm" ] || end_processes "$wm" 2>/dev/null
+    [ -z "$server" ] || end_processes "$server" 2>/dev/null
     [ -z "$private" ] || rm -rf "$private" || true
 }
 trap cleanup EXIT
