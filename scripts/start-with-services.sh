@@ -57,6 +57,13 @@ exec {from_services}< <(exec "$server" --port "$port" --catalogue "$catalogue" -
 services=$!
 trap 'kill $services 2>/dev/null || true' EXIT
 
+# Ends the command: the server's own word, then ours.
+give_up() {
+    printf '%s' "$messages" >&2
+    echo "$1" >&2
+    exit 1
+}
+
 # read times out with a status above 128, and fails at once when the server ends first.
 status=0
 url=""
@@ -79,9 +86,7 @@ if [ -n "$url" ]; then
     printf '%s' "$messages" >&2
     cat <&"$from_services" >&2 &
 elif [ $status -gt 128 ]; then
-    printf '%s' "$messages" >&2
-    echo "The local services did not start serving within $wait_seconds seconds." >&2
-    exit 1
+    give_up "The local services did not start serving within $wait_seconds seconds."
 else
     # Its exit code says whether another program holds the port; it has closed its output, so it
     # ends at once, unless it went astray.
@@ -96,13 +101,9 @@ else
     trap - EXIT
 
     if [ $server_status -ne $port_taken ] || [ "$port" = 0 ]; then
-        printf '%s' "$messages" >&2
-        echo "The local services ended before they served (see their message above)." >&2
-        exit 1
+        give_up "The local services ended before they served (see their message above)."
     elif ! our_services_serve_port "$port"; then
-        printf '%s' "$messages" >&2
-        echo "Port $port is held by a program other than your local Velmarine services; stop it, or choose another port with VELMARINE_PORT." >&2
-        exit 1
+        give_up "Port $port is held by a program other than your local Velmarine services; stop it, or choose another port with VELMARINE_PORT."
     fi
 
     # Those of an earlier start, left running when the application ends.

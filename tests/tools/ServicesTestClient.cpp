@@ -57,6 +57,7 @@ juce::String postAccountRequest (const juce::String& baseURL, const juce::String
     const auto stream = url.createInputStream (options);
     return stream != nullptr ? stream->readEntireStreamAsString() : juce::String();
 }
+
 std::optional<juce::StringArray> withoutPortRights()
 {
     const juce::StringArray prefix { "unshare", "--user", "--net" };

@@ -185,12 +185,18 @@ bool AccountService::claimSessionsFile()
     if (outcome != velmarine_utilities::OwnerOnlyFileLock::Outcome::locked)
     {
         sessionsLock.reset();
+
+        if (outcome != velmarine_utilities::OwnerOnlyFileLock::Outcome::heldByAnother)
+        {
+            sessionsFileRefusal = refusalText (file, "its lock file " + lockFile.getFullPathName() + " cannot be used");
+            return false;
+        }
+
         const auto holder = findFlockHolder (lockFile);
-        sessionsFileRefusal = outcome == velmarine_utilities::OwnerOnlyFileLock::Outcome::heldByAnother
-            ? "The sessions file " + file.getFile().getFullPathName() + " is in use by other local services"
-                + (holder > 0 ? " (process " + juce::String (holder) + ")" : juce::String())
-                + ": it is left as it is. Stop them, or give these services another file."
-            : refusalText (file, "its lock file " + lockFile.getFullPathName() + " cannot be used");
+        sessionsFileRefusal = "The sessions file " + file.getFile().getFullPathName()
+            + " is in use by other local services"
+            + (holder > 0 ? " (process " + juce::String (holder) + ")" : juce::String())
+            + ": it is left as it is. Stop them, or give these services another file.";
         return false;
     }
 

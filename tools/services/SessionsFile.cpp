@@ -117,7 +117,7 @@ SessionsFile::Contents SessionsFile::read() const
 
     const Contents notOurs { {}, "it is not a sessions file" };
 
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag))
+    if (xml == nullptr)
         return notOurs;
 
     Contents contents;
@@ -129,15 +129,15 @@ SessionsFile::Contents SessionsFile::read() const
             element->getBoolAttribute ("expired") };
 
         // Two sessions of one token would be one at the next write.
-        if (! element->getTagName().equalsIgnoreCase (sessionTag) || session.token.isEmpty() || session.email.isEmpty()
-            || ! tokens.insert (session.token).second)
+        if (session.token.isEmpty() || session.email.isEmpty() || ! tokens.insert (session.token).second)
             return notOurs;
 
         contents.sessions.push_back (std::move (session));
     }
 
-    // Only a document exactly as this class writes it is taken: anything more (an attribute,
-    // something inside a session or after the sessions, a comment) would be lost at the next write.
+    // Only a document exactly as this class writes it is taken: anything else (other element names,
+    // an attribute, something inside a session or after the sessions, a comment) would be lost or
+    // changed at the next write.
     if (makeDocument (contents.sessions) != text)
         return notOurs;
 
