@@ -2,6 +2,7 @@
 
 #include "support/ApplicationProcess.h"
 #include "support/JucePrinters.h"
+#include "support/LocalSocketAddress.h"
 #include "support/OtherUser.h"
 #include "support/SpawnedProcess.h"
 #include "support/TestEnvironment.h"
@@ -11,7 +12,6 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace
@@ -52,14 +52,9 @@ class RawConnection
 public:
     explicit RawConnection (const juce::File& folder)
     {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        folder.getChildFile (SecondStartChannel::socketName)
-            .getFullPathName()
-            .copyToUTF8 (address.sun_path, sizeof (address.sun_path));
-
         fd = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        connected = fd >= 0 && connect (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) == 0;
+        connected = fd >= 0
+            && velmarine_test::LocalSocketAddress (folder.getChildFile (SecondStartChannel::socketName)).connect (fd);
 
         // Sending never blocks the test for long: a peer that stops reading shows as a failed send.
         const timeval limit { 10, 0 };
@@ -302,11 +297,9 @@ TEST_F (SecondStartChannelTest, WithoutARunningInstanceTheLaterStartSaysSo)
 
     // A socket left behind by an instance that crashed: nobody accepts on it.
     {
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        folder().getChildFile (SecondStartChannel::socketName).getFullPathName().copyToUTF8 (address.sun_path, 100);
-        const auto crashed = socket (AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_EQ (bind (crashed, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+        const auto crashed = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_TRUE (
+            velmarine_test::LocalSocketAddress (folder().getChildFile (SecondStartChannel::socketName)).bind (crashed));
         close (crashed);
     }
 
@@ -685,12 +678,10 @@ TEST (SecondStartOfTheApplication, EndsWithSuccessOnlyOnceTheRunningInstanceAckn
                 folder.getChildFile (SecondStartChannel::lockName));
             ASSERT_EQ (lock->lock (0), velmarine_utilities::OwnerOnlyFileLock::Outcome::locked);
 
-            sockaddr_un address {};
-            address.sun_family = AF_UNIX;
-            folder.getChildFile (SecondStartChannel::socketName).getFullPathName().copyToUTF8 (address.sun_path, 100);
             folder.getChildFile (SecondStartChannel::socketName).deleteFile();
             silent = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            ASSERT_EQ (bind (silent, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+            ASSERT_TRUE (velmarine_test::LocalSocketAddress (folder.getChildFile (SecondStartChannel::socketName))
+                             .bind (silent));
             ASSERT_EQ (listen (silent, 4), 0);
         }
 

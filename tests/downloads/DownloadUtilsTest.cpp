@@ -1,4 +1,5 @@
 #include <support/FakeProgram.h>
+#include <support/InjectionWitness.h>
 #include <support/JucePrinters.h>
 #include <support/TestEnvironment.h>
 
@@ -167,8 +168,11 @@ TEST_F (DownloadUtilsTest, WithoutTheDownloadManagerTheBrowserIsOffered)
 TEST_F (DownloadUtilsTest, TheBrowserGetsTheAddressAsOneArgument)
 {
     const velmarine_test::FakeProgram browser ("xdg-open");
-    const auto witness = folder.getChildFile ("pwned");
-    product.setProperty (IDs::linuxURL, "https://x/$(touch${IFS}" + witness.getFullPathName() + ").tar", nullptr);
+    // A shell that ran the address would leave its witness in the working folder: the address holds
+    // no path of the machine's, whose spaces would change what reaches the browser.
+    const velmarine_test::ScopedWorkingFolder workingFolder;
+    const auto witness = workingFolder.getChildFile ("pwned");
+    product.setProperty (IDs::linuxURL, "https://x/$(touch${IFS}pwned).tar", nullptr);
 
     state->openDownloadInBrowser (product);
 

@@ -6,6 +6,8 @@
 //     called accept meanwhile. Every one of those calls fails for want of a descriptor.
 #include "SecondStartChannel.h"
 
+#include "support/LocalSocketAddress.h"
+
 #include <atomic>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -13,7 +15,6 @@
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 
 namespace
 {
@@ -51,9 +52,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    folder.getChildFile (SecondStartChannel::socketName).getFullPathName().copyToUTF8 (address.sun_path, 100);
+    const velmarine_test::LocalSocketAddress address (folder.getChildFile (SecondStartChannel::socketName));
 
     // The listening thread runs once it has turned away a frame that is none (the sanitizers'
     // checks as a thread starts need descriptors of their own).
@@ -63,8 +62,7 @@ int main (int argc, char** argv)
         pollfd closed { probe, POLLIN, 0 };
         char byte;
 
-        if (connect (probe, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0
-            || send (probe, notAFrame, sizeof (notAFrame), MSG_NOSIGNAL) != sizeof (notAFrame)
+        if (! address.connect (probe) || send (probe, notAFrame, sizeof (notAFrame), MSG_NOSIGNAL) != sizeof (notAFrame)
             || poll (&closed, 1, 20000) != 1 || recv (probe, &byte, 1, 0) != 0)
         {
             std::cerr << "the channel did not turn a bad frame away" << std::endl;
@@ -91,7 +89,7 @@ int main (int argc, char** argv)
 
     counting = true;
 
-    if (connect (peer, reinterpret_cast<const sockaddr*> (&address), sizeof (address)) != 0)
+    if (! address.connect (peer))
     {
         std::cerr << "could not connect" << std::endl;
         return 1;

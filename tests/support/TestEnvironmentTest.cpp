@@ -1,3 +1,5 @@
+#include "support/LocalSocketAddress.h"
+#include "support/ScopedOwnFolder.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -18,4 +20,28 @@ TEST (TestEnvironment, MessageLoopRunsPostedCallsUntilConditionHolds)
     juce::MessageManager::callAsync ([&] { called = true; });
     EXPECT_TRUE (runMessageLoopUntil ([&] { return called; }));
     EXPECT_FALSE (runMessageLoopUntil ([] { return false; }, 50));
+}
+
+// Programs run in such a folder leave sockets in it (the application's single-instance socket, for
+// one): the folder goes with them.
+TEST (TestEnvironment, AnOwnFolderGoesWithTheSocketsInIt)
+{
+    const ScopedTemporaryFolder parent;
+    juce::File made;
+
+    {
+        const ScopedOwnFolder own (parent.getFolder(), "own-");
+        made = own.getFolder();
+        ASSERT_TRUE (made.isDirectory());
+        ASSERT_TRUE (made.getChildFile ("inner").createDirectory());
+
+        for (const auto& socketFile : { made.getChildFile ("command-line"), made.getChildFile ("inner/socket") })
+        {
+            const auto handle = socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_TRUE (LocalSocketAddress (socketFile).bind (handle)) << socketFile.getFullPathName();
+            close (handle);
+        }
+    }
+
+    EXPECT_FALSE (made.exists());
 }

@@ -104,14 +104,17 @@ bool followsTo (const FavouritesList& list, const std::set<juce::String>& names,
     return true;
 }
 
-/** Every file and folder below the folder but those in the one left out, with its size. */
+/** Every file and folder below the folder but those in the one left out: a file with its size, a
+    folder by its name alone (its size is the file system's own figure, which on many follows its
+    entries). */
 juce::StringArray listing (const juce::File& folder, const juce::File& leftOut)
 {
     juce::StringArray entries;
 
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
         if (! entry.getFile().isAChildOf (leftOut))
-            entries.add (entry.getFile().getFullPathName() + " " + juce::String (entry.getFileSize()));
+            entries.add (entry.getFile().getFullPathName()
+                + (entry.isDirectory() ? juce::String ("/") : " " + juce::String (entry.getFileSize())));
 
     entries.sort (false);
     return entries;
