@@ -9,6 +9,7 @@
 //                                 kernel's, on from where the last call ended, so that the tokens are
 //                                 known; only for calls that may block, as the token maker's do (the
 //                                 libraries loaded with the server probe the source without blocking)
+//   VELMARINE_LISTEN=fail         listening fails (EADDRINUSE), though the port could be bound
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,4 +115,18 @@ extern "C" ssize_t getrandom (void* buffer, size_t length, unsigned int flags)
     }
 
     return real (buffer, length, flags);
+}
+
+extern "C" int listen (int socket, int backlog)
+{
+    static const auto real = next<int (*) (int, int)> ("listen");
+    const auto* set = std::getenv ("VELMARINE_LISTEN");
+
+    if (set != nullptr && std::strcmp (set, "fail") == 0)
+    {
+        errno = EADDRINUSE;
+        return -1;
+    }
+
+    return real (socket, backlog);
 }

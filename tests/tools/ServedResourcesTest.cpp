@@ -3,7 +3,11 @@
 #include <services/GeneratedContent.h>
 #include <services/Thumbnails.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <set>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -20,6 +24,46 @@ std::pair<int, juce::String> fetchRules (const LocalServices& services, const ju
             .withExtraHeaders (headers)
             .withStatusCode (&status));
     return { status, stream != nullptr ? stream->readEntireStreamAsString() : juce::String() };
+}
+
+/** The descriptors of this process that are TCP sockets listening for connections, as the kernel
+    lists them. */
+std::set<int> listeningSockets()
+{
+    std::set<juce::String> listening;
+
+    for (const auto* table : { "/proc/net/tcp", "/proc/net/tcp6" })
+    {
+        const auto lines = juce::StringArray::fromLines (juce::File (table).loadFileAsString());
+
+        // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode"
+        for (int i = 1; i < lines.size(); ++i)
+        {
+            auto fields = juce::StringArray::fromTokens (lines[i], " ", "");
+            fields.removeEmptyStrings();
+
+            if (fields.size() > 9 && fields[3] == "0A")
+                listening.insert (fields[9]);
+        }
+    }
+
+    std::set<int> descriptors;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/fd"), false, "*",
+             juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
+    {
+        char target[64] {};
+        const auto path = entry.getFile().getFullPathName();
+
+        if (readlink (path.toRawUTF8(), target, sizeof (target) - 1) > 0
+            && listening.count (juce::String (target)
+                                    .fromFirstOccurrenceOf ("socket:[", false, false)
+                                    .upToFirstOccurrenceOf ("]", false, false))
+                > 0)
+            descriptors.insert (entry.getFile().getFileName().getIntValue());
+    }
+
+    return descriptors;
 }
 
 class ServedResourcesTest : public testing::Test
@@ -119,6 +163,55 @@ TEST_F (ServedResourcesTest, APortAlreadyServedIsRefused)
 
     EXPECT_FALSE (second.isRunning());
     EXPECT_EQ (second.getPort(), 0);
+}
+
+// Services refused their sessions file let go of the port they bound at once, not when they go: a
+// program that keeps them would hold a port that takes connections and never answers.
+TEST (LocalServicesPort, ServicesRefusedTheirSessionsFileLetGoOfThePortAtOnce)
+{
+    const velmarine_test::ScopedTemporaryFolder folder;
+    const auto sessionsFile = folder.getChildFile ("sessions.xml");
+    velmarine_utilities::OwnerOnlyFileLock otherServices (folder.getChildFile (".sessions.xml.lock"));
+    ASSERT_EQ (otherServices.lock (0), velmarine_utilities::OwnerOnlyFileLock::Outcome::locked);
+    const auto before = listeningSockets();
+
+    LocalServices refused (velmarine_services::Catalogue::getDefault(), 0, sessionsFile);
+
+    ASSERT_FALSE (refused.isRunning());
+    EXPECT_TRUE (refused.getAccountService().getSessionsFileRefusal().contains ("is in use by other local services"));
+    EXPECT_EQ (listeningSockets(), before);
+}
+
+// When accepting fails, the library closes the listening socket itself; the services must not close
+// that number again as they go, when it may be another file's by then.
+TEST (LocalServicesPort, TheListeningSocketIsClosedOnce)
+{
+    const auto before = listeningSockets();
+    auto services = std::make_unique<LocalServices>();
+    ASSERT_TRUE (services->isRunning());
+
+    const auto after = listeningSockets();
+    std::vector<int> added;
+    std::set_difference (after.begin(), after.end(), before.begin(), before.end(), std::back_inserter (added));
+    ASSERT_EQ (added.size(), 1u);
+    const auto number = added[0];
+
+    // Shut down, a listening socket fails the accept waiting on it.
+    ASSERT_EQ (shutdown (number, SHUT_RDWR), 0);
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return fcntl (number, F_GETFD) < 0; }))
+        << "the library kept its socket after accepting failed";
+
+    // Another file takes the number, then the services go.
+    if (const auto otherFile = open ("/dev/null", O_RDONLY | O_CLOEXEC); otherFile != number)
+    {
+        ASSERT_EQ (dup3 (otherFile, number, O_CLOEXEC), number);
+        close (otherFile);
+    }
+
+    services = nullptr;
+
+    EXPECT_GE (fcntl (number, F_GETFD), 0) << "another file's number was closed";
+    close (number);
 }
 
 TEST_F (ServedResourcesTest, EveryRequestIsRecordedUntilCleared)

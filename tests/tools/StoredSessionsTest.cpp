@@ -324,6 +324,9 @@ TEST_F (StoredSessionsTest, AFileThatIsNotASessionsFileOfOursIsLeftAsItIs)
         { "an element after the sessions", writeBytes ((written + "<NOTE text=\"kept\"/>").toStdString(), 0600),
             "it is not a sessions file" },
         { "text after the sessions", writeBytes ((written + "kept").toStdString(), 0600), "it is not a sessions file" },
+        { "a zero byte and more after the sessions",
+            writeBytes (written.toStdString() + std::string ("\0<NOTE text=\"kept\"/>", 20), 0600),
+            "it is not a sessions file" },
         { "a comment", changed ("</SESSIONS>", "<!-- kept --></SESSIONS>"), "it is not a sessions file" },
         { "a session without its token", changed (" token=\"" + plantedToken + "\"", ""), "it is not a sessions file" },
         { "a session with an empty token", asWritten ({ { {}, customer } }), "it is not a sessions file" },
@@ -556,8 +559,49 @@ TEST_F (StoredSessionsTest, OnlyTheServerThatServesWritesTheFile)
     EXPECT_EQ (stored, tokens);
 }
 
+// A lock file that cannot be used refuses the sessions file, and the refusal says to remove the lock
+// file, by its name: removing the sessions file would lose every session and change nothing. Both are
+// left as they are.
+TEST_F (StoredSessionsTest, ALockFileThatCannotBeUsedIsNamedInTheRefusal)
+{
+    const auto lockFile = folder.getChildFile (".sessions.xml.lock");
+    const auto elsewhere = folder.getChildFile ("elsewhere");
+
+    const struct
+    {
+        const char* name;
+        std::function<bool()> plant;
+    } cases[] = {
+        { "a folder", [&] { return lockFile.createDirectory().wasOk(); } },
+        { "a link", [&] { return elsewhere.create().wasOk() && elsewhere.createSymbolicLink (lockFile, true); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ASSERT_TRUE (SessionsFile (sessionsFile).write ({ { plantedToken, customer } }));
+        ASSERT_TRUE (c.plant());
+        const auto before = describeFolder (folder.getFolder());
+
+        const auto [exitCode, output] = runToEnd (serverCommand (sessionsFile));
+
+        EXPECT_EQ (exitCode, 1) << output;
+        EXPECT_TRUE (output.contains ("The sessions file " + sessionsFile.getFullPathName()
+            + " is refused: its lock file " + lockFile.getFullPathName()
+            + " cannot be used. The sessions file is left as it "
+              "is; remove the lock file "
+            + lockFile.getFullPathName() + ", if it is the services' own, to start afresh."))
+            << output;
+        EXPECT_FALSE (output.contains ("http://")) << output;
+        EXPECT_EQ (describeFolder (folder.getFolder()), before);
+
+        ASSERT_TRUE (lockFile.deleteRecursively() && elsewhere.deleteRecursively());
+    }
+}
+
 // The server ends with 3 only when another program holds the port, so that a caller knows to ask
-// who it is; any other reason it cannot listen is said, and ends it with 1.
+// who it is; any other reason it cannot listen, or that it cannot learn the reason, is said, and
+// ends it with 1.
 TEST_F (StoredSessionsTest, TheServerSaysWhyItCannotListen)
 {
     ServerProcess holder ({ VELMARINE_SERVICES_SERVER, "--port", "0" });
@@ -581,6 +625,9 @@ TEST_F (StoredSessionsTest, TheServerSaysWhyItCannotListen)
             "Cannot listen on port " + held + ": another program holds it" },
         { "a port it may not take", withoutRights, 1, "Cannot listen on port 1023: Permission denied",
             prefix ? "" : noUserNamespaces },
+        { "a port it cannot listen on, though it can bind it",
+            { "env", "VELMARINE_LISTEN=fail", VELMARINE_WATCHED_SERVICES_SERVER, "--port", "0" }, 1,
+            "Cannot listen on any port: the reason is not known" },
     };
 
     SkippedRows skipped;

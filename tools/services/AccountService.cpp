@@ -2,10 +2,8 @@
 
 #include "Routes.h"
 
-#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace velmarine_services
@@ -112,42 +110,23 @@ juce::String refusalText (const SessionsFile& file, const juce::String& why)
         + ". It is left as it is; remove it, if it is the services' own, to start afresh.";
 }
 
-/** The process that holds an flock on the file, as the kernel lists it in /proc/locks; 0 when
-    it is not known. */
-pid_t findFlockHolder (const juce::File& file)
+/** Removing the sessions file would lose every session and change nothing: what stands in the
+    way is the lock file, or its folder. */
+juce::String lockFileRefusalText (const SessionsFile& file, const juce::File& lockFile)
 {
+    const auto start = "The sessions file " + file.getFile().getFullPathName() + " is refused: its lock file "
+        + lockFile.getFullPathName();
     struct stat info
     {
     };
 
-    if (lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
-        return 0;
+    if (lstat (lockFile.getFullPathName().toRawUTF8(), &info) != 0)
+        return start
+            + " cannot be made. The sessions file is left as it is; let the services write in its folder, "
+              "or give them another file.";
 
-    // "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5309019 0 EOF": the device in hexadecimal, the inode in decimal.
-    const auto inode = juce::String::toHexString ((int) major (info.st_dev)).paddedLeft ('0', 2) + ":"
-        + juce::String::toHexString ((int) minor (info.st_dev)).paddedLeft ('0', 2) + ":"
-        + juce::String ((juce::uint64) info.st_ino);
-    const auto descriptor = ::open ("/proc/locks", O_RDONLY | O_CLOEXEC);
-
-    if (descriptor < 0)
-        return 0;
-
-    const auto locks = velmarine_utilities::readAllBytes (descriptor, 16 * 1024 * 1024);
-    ::close (descriptor);
-
-    if (! locks.has_value())
-        return 0;
-
-    for (const auto& line : juce::StringArray::fromLines (locks->toString()))
-    {
-        auto fields = juce::StringArray::fromTokens (line, " ", "");
-        fields.removeEmptyStrings();
-
-        if (fields.size() >= 6 && fields[1] == "FLOCK" && fields[5] == inode)
-            return (pid_t) fields[4].getIntValue();
-    }
-
-    return 0;
+    return start + " cannot be used. The sessions file is left as it is; remove the lock file "
+        + lockFile.getFullPathName() + ", if it is the services' own, to start afresh.";
 }
 } // namespace
 
@@ -184,21 +163,24 @@ bool AccountService::claimSessionsFile()
 
     if (outcome != velmarine_utilities::OwnerOnlyFileLock::Outcome::locked)
     {
+        const auto holder = sessionsLock->getNotedHolder();
         sessionsLock.reset();
 
         if (outcome != velmarine_utilities::OwnerOnlyFileLock::Outcome::heldByAnother)
         {
-            sessionsFileRefusal = refusalText (file, "its lock file " + lockFile.getFullPathName() + " cannot be used");
+            sessionsFileRefusal = lockFileRefusalText (file, lockFile);
             return false;
         }
 
-        const auto holder = findFlockHolder (lockFile);
         sessionsFileRefusal = "The sessions file " + file.getFile().getFullPathName()
             + " is in use by other local services"
             + (holder > 0 ? " (process " + juce::String (holder) + ")" : juce::String())
             + ": it is left as it is. Stop them, or give these services another file.";
         return false;
     }
+
+    // So that services refused the file can name this process.
+    sessionsLock->noteHolder();
 
     // Read again under the lock: the services that held it before may have changed it since.
     const auto stored = file.read();

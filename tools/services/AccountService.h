@@ -18,8 +18,9 @@ public:
     AccountService (const Catalogue& catalogue, juce::String baseURL, juce::File sessionsFile = {});
 
     /** Takes the sessions file for these services alone, once they are about to serve: it locks
-        the file (an flock on ".<name>.lock" beside it, held while this service lives), so that
-        two services never write their own views of it over each other, then takes up the sessions
+        the file (an flock on ".<name>.lock" beside it, held while this service lives, with this
+        process's number written in it), so that two services never write their own views of it
+        over each other, then takes up the sessions
         it holds and makes it if it is missing. From then on, every change of the sessions is written
         to it. Sessions of accounts the catalogue does not have stay in the file as they are but do
         not sign in. False, with getSessionsFileRefusal saying why and the file left as it is, when

@@ -150,14 +150,25 @@ int whyCannotBind (int port)
 }
 
 /** The library's server, which closes its socket only once it has listened on it: a port bound
-    and then not served is let go with the server. */
+    and then not served is let go here. */
 struct HttpServer : httplib::Server
 {
-    ~HttpServer() override
+    /** Serves until stopped. The socket is closed by then: by stop(), or by the library itself when
+        accepting failed, which leaves its number behind for nobody to close again. */
+    void serve()
+    {
+        listen_after_bind();
+        svr_sock_ = INVALID_SOCKET;
+    }
+
+    /** Lets go of a port that was bound and is not to be served. */
+    void closeUnserved()
     {
         if (const auto handle = svr_sock_.exchange (INVALID_SOCKET); handle != INVALID_SOCKET)
             ::close (handle);
     }
+
+    ~HttpServer() override { closeUnserved(); }
 };
 } // namespace
 
@@ -195,6 +206,7 @@ struct LocalServices::Server
         if (! accounts->claimSessionsFile())
         {
             port = -1;
+            http.closeUnserved();
             return;
         }
 
@@ -202,7 +214,7 @@ struct LocalServices::Server
         accounts->setBaseURL (baseURL);
         addRoutes();
 
-        listener = std::thread ([this] { http.listen_after_bind(); });
+        listener = std::thread ([this] { http.serve(); });
 
         // Until it runs, stop() could not end it.
         while (! http.is_running())
@@ -225,7 +237,7 @@ struct LocalServices::Server
                 return false;
         }
 
-        bindError = EADDRINUSE;
+        bindError = unknownBindError;
         return false;
     }
 

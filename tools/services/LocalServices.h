@@ -108,8 +108,10 @@ public:
     bool isRunning() const noexcept;
 
     /** Why the port could not be bound (an errno value: EADDRINUSE when another program holds
-        it), or 0. */
+        it; unknownBindError when binding failed but the port could be bound a moment later), or 0. */
     int getBindError() const noexcept;
+
+    static constexpr int unknownBindError = -1;
 
     int getPort() const noexcept;
 

@@ -56,7 +56,8 @@ std::optional<std::map<juce::String, juce::String>> parseOptions (const juce::St
 // accepts the tokens an earlier one issued; a file there that is not a sessions file of ours is left
 // as it is, and the server ends with 1, as it does when other services use the file. Once it serves,
 // prints the base URL, then serves until SIGTERM or SIGINT. Ends with 2 on an unknown option, with 3
-// when another program holds the port, with 1 when the port cannot be bound for another reason.
+// when another program holds the port, with 1 when the port cannot be bound for another reason, or
+// for one it cannot learn.
 int main (int argc, char* argv[])
 {
     // Blocked before any thread starts, so that every thread inherits the mask and only the wait
@@ -111,8 +112,9 @@ int main (int argc, char* argv[])
     if (const auto error = services.getBindError(); error != 0)
     {
         const auto where = port != 0 ? "on port " + juce::String (port) : juce::String ("on any port");
-        const auto why
-            = error == EADDRINUSE ? juce::String ("another program holds it") : juce::String (std::strerror (error));
+        const auto why = error == EADDRINUSE                               ? juce::String ("another program holds it")
+            : error == velmarine_services::LocalServices::unknownBindError ? juce::String ("the reason is not known")
+                                                                           : juce::String (std::strerror (error));
         std::fprintf (stderr, "Cannot listen %s: %s\n", where.toRawUTF8(), why.toRawUTF8());
         return error == EADDRINUSE ? portTaken : 1;
     }

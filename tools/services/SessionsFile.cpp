@@ -135,10 +135,12 @@ SessionsFile::Contents SessionsFile::read() const
         contents.sessions.push_back (std::move (session));
     }
 
-    // Only a document exactly as this class writes it is taken: anything else (other element names,
-    // an attribute, something inside a session or after the sessions, a comment) would be lost or
-    // changed at the next write.
-    if (makeDocument (contents.sessions) != text)
+    // Only a document exactly as this class writes it is taken, byte for byte: anything else (other
+    // element names, an attribute, something inside a session or after the sessions, a comment,
+    // anything after a zero byte, where the text ends) would be lost or changed at the next write.
+    const auto document = makeDocument (contents.sessions);
+
+    if (juce::MemoryBlock (document.toRawUTF8(), document.getNumBytesAsUTF8()) != data)
         return notOurs;
 
     return contents;

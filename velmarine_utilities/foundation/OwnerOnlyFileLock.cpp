@@ -1,4 +1,9 @@
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <string>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace velmarine_utilities
 {
@@ -95,6 +100,35 @@ bool OwnerOnlyFileLock::stillHasTheName() const
 
     return fstat (descriptor, &held) == 0 && lstat (file.getFullPathName().toRawUTF8(), &named) == 0
         && held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+bool OwnerOnlyFileLock::noteHolder()
+{
+    if (! locked)
+        return false;
+
+    // The old number is cut off only after the new one is written, and a reader takes a number
+    // only up to its line's end, so that it never meets one half written.
+    const auto text = std::to_string (getpid()) + "\n";
+    return pwrite (descriptor, text.data(), text.size(), 0) == (ssize_t) text.size()
+        && ftruncate (descriptor, (off_t) text.size()) == 0;
+}
+
+int OwnerOnlyFileLock::getNotedHolder() const
+{
+    if (descriptor < 0 || locked)
+        return 0;
+
+    char text[16] {};
+    const auto count = pread (descriptor, text, sizeof (text), 0);
+    const char* end = count > 0 ? std::find (text, text + count, '\n') : text;
+
+    if (end == text || end == text + count
+        || ! std::all_of ((const char*) text, end, [] (char c) { return c >= '0' && c <= '9'; }))
+        return 0;
+
+    const auto holder = std::strtoll (text, nullptr, 10);
+    return holder > 0 && holder <= std::numeric_limits<int>::max() ? (int) holder : 0;
 }
 
 void OwnerOnlyFileLock::unlock()

@@ -26,6 +26,14 @@ public:
 
     void unlock();
 
+    /** While the lock is held: writes this process's number into the lock file, so that a process
+        that finds the lock held can say who holds it. */
+    bool noteHolder();
+
+    /** Once lock() has found the lock held by another: the process number its holder noted in the
+        file, or 0 when none is noted. */
+    int getNotedHolder() const;
+
     bool isLocked() const noexcept { return locked; }
 
     const juce::File& getFile() const noexcept { return file; }
