@@ -599,6 +599,29 @@ TEST_F (StoredSessionsTest, ALockFileThatCannotBeUsedIsNamedInTheRefusal)
     }
 }
 
+// In a folder the services may not write in, the lock file cannot be made: the refusal says so, and
+// does not send the customer to remove anything.
+TEST_F (StoredSessionsTest, ALockFileThatCannotBeMadeIsSaidSo)
+{
+    // Root may write anywhere.
+    if (OtherUser::ranThisTestAsTheOtherUser())
+        return;
+
+    ASSERT_TRUE (SessionsFile (sessionsFile).write ({ { plantedToken, customer } }));
+    ASSERT_EQ (chmod (folder.getFolder().getFullPathName().toRawUTF8(), 0500), 0);
+
+    LocalServices services (velmarine_services::Catalogue::getDefault(), 0, sessionsFile);
+    const auto refusal = services.getAccountService().getSessionsFileRefusal();
+
+    EXPECT_FALSE (services.isRunning());
+    EXPECT_EQ (refusal,
+        "The sessions file " + sessionsFile.getFullPathName() + " is refused: its lock file "
+            + folder.getChildFile (".sessions.xml.lock").getFullPathName()
+            + " cannot be made. The sessions file is left as it is; let the services write in its folder, or "
+              "give them another file.");
+    ASSERT_EQ (chmod (folder.getFolder().getFullPathName().toRawUTF8(), 0700), 0);
+}
+
 // The server ends with 3 only when another program holds the port, so that a caller knows to ask
 // who it is; any other reason it cannot listen, or that it cannot learn the reason, is said, and
 // ends it with 1.
