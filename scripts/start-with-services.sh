@@ -4,12 +4,13 @@
 # application fetches the download rules once, as it starts: started beside the services, it could
 # find nobody there and keep its built-in rules. When the port is already served by this user's own
 # local services (an earlier start still running), the application runs against those, which are
-# left running: a later start of the application hands its line to the running one. The exit code
-# is the application's.
+# left running: a later start of the application hands its line to the running one. The application
+# takes this script's place, so that a signal to the script (TERM, HUP) is the application's, and
+# its exit code is the script's; the services started here end with it.
 #
 # Usage: start-with-services.sh <services server> <sessions file> <application> [application arguments...]
 # VELMARINE_PORT: the services' port (8123; 0 for any free port).
-# VELMARINE_SERVICES_WAIT: how many seconds the services may take to start (30).
+# VELMARINE_SERVICES_WAIT: how many whole seconds the services may take to start (30).
 set -euo pipefail
 
 if [ $# -lt 3 ]; then
@@ -24,6 +25,12 @@ shift 3
 catalogue="$(cd "$(dirname "$0")/.." && pwd)/tools/services/catalogue.json"
 port="${VELMARINE_PORT:-8123}"
 wait_seconds="${VELMARINE_SERVICES_WAIT:-30}"
+
+if ! [[ "$wait_seconds" =~ ^[0-9]+$ ]] || [ $((10#$wait_seconds)) -eq 0 ]; then
+    echo "VELMARINE_SERVICES_WAIT must be a whole number of seconds above 0, such as 30; it is \"$wait_seconds\"." >&2
+    exit 2
+fi
+wait_seconds=$((10#$wait_seconds))
 
 # The server's exit code when another program holds the port.
 port_taken=3
@@ -52,8 +59,10 @@ our_services_serve_port() {
 
 # The server prints its base URL once it takes connections, and nothing else on standard output.
 # Its messages come through the same pipe: held back until it serves, so that a start which hands
-# over to services already serving shows only its own line.
-exec {from_services}< <(exec "$server" --port "$port" --catalogue "$catalogue" --sessions "$sessions" 2>&1)
+# over to services already serving shows only its own line. It is told to end (TERM) when this
+# script, or the application in its place, ends, however that ends.
+exec {from_services}< <(exec setpriv --pdeathsig TERM "$server" --port "$port" --catalogue "$catalogue" \
+    --sessions "$sessions" 2>&1)
 services=$!
 trap 'kill $services 2>/dev/null || true' EXIT
 
@@ -115,7 +124,7 @@ exec {from_services}<&-
 
 export VELMARINE_SERVICE_URL="$url"
 if [ -n "${DISPLAY:-}" ]; then
-    "$app" "$@"
+    exec "$app" "$@"
 else
-    "$(dirname "$0")/with-own-display.sh" "$app" "$@"
+    exec "$(dirname "$0")/with-own-display.sh" "$app" "$@"
 fi

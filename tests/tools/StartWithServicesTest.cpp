@@ -24,6 +24,33 @@ bool isRunning (const juce::String& pid)
     return stat.isNotEmpty() && ! stat.fromLastOccurrenceOf (")", false, false).trimStart().startsWithChar ('Z');
 }
 
+/** The processes that have the argument on their command line. */
+juce::StringArray processesWithArgument (const juce::String& argument)
+{
+    juce::StringArray processes;
+
+    for (const auto& entry :
+        juce::RangedDirectoryIterator (juce::File ("/proc"), false, "[0-9]*", juce::File::findDirectories))
+    {
+        juce::MemoryBlock commandLine;
+        entry.getFile().getChildFile ("cmdline").loadFileAsData (commandLine);
+        const auto* bytes = static_cast<const char*> (commandLine.getData());
+
+        for (size_t start = 0, end = 0; end < commandLine.getSize(); ++end)
+        {
+            if (bytes[end] != 0)
+                continue;
+
+            if (juce::String::fromUTF8 (bytes + start, (int) (end - start)) == argument)
+                processes.addIfNotAlreadyThere (entry.getFile().getFileName());
+
+            start = end + 1;
+        }
+    }
+
+    return processes;
+}
+
 /** A program of the test's own on a loopback port, which is not the local services: it takes
     connections and answers nothing, or answers every request with a page of its own. */
 class ForeignListener
@@ -106,13 +133,13 @@ protected:
     }
 
     /** Runs the start-up to its end with the server, the environment given ("NAME=value") and the
-        stand-in application. */
-    Run start (const juce::File& server, const juce::StringArray& environment) const
+        stand-in application (the one that asks for the rules, unless another is given). */
+    Run start (const juce::File& server, const juce::StringArray& environment, juce::File app = {}) const
     {
         juce::StringArray command { "env" };
         command.addArray (environment);
         command.addArray ({ VELMARINE_START_WITH_SERVICES, server.getFullPathName(), sessionsFile.getFullPathName(),
-            application.getFullPathName(), "--productID=DriftwoodDelay StudioManual" });
+            (app == juce::File() ? application : app).getFullPathName(), "--productID=DriftwoodDelay StudioManual" });
         SpawnedProcess script (command, true);
 
         Run run;
@@ -188,6 +215,12 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
         "exec " + prefix.value_or (juce::StringArray()).joinIntoString (" ") + " '" + realServer.getFullPathName()
             + "' \"$@\"\n");
 
+    // A server that cannot listen on a port it can bind, where nothing holds the port: the reason is
+    // not known, and nothing says that another program holds it.
+    const auto cannotListen = makeProgram ("server-that-cannot-listen",
+        "exec " + prefix.value_or (juce::StringArray()).joinIntoString (" ") + " env VELMARINE_LISTEN=fail '"
+            + VELMARINE_WATCHED_SERVICES_SERVER + "' \"$@\"\n");
+
     const struct
     {
         const char* name;
@@ -213,6 +246,9 @@ TEST_F (StartWithServicesTest, EndsSayingWhyWhenTheServicesDoNotServe)
         { "a port the server may not take, which nothing holds", withoutRights, { "VELMARINE_PORT=1023" },
             { "Cannot listen on port 1023: Permission denied", "The local services ended before they served" }, false,
             prefix ? "" : noUserNamespaces },
+        { "a port the server cannot listen on, though it can bind it", cannotListen, { "VELMARINE_PORT=40123" },
+            { "Cannot listen on port 40123: the reason is not known", "The local services ended before they served" },
+            false, prefix ? "" : noUserNamespaces },
     };
 
     SkippedRows skipped;
@@ -295,5 +331,76 @@ TEST_F (StartWithServicesTest, UsesTheServicesAlreadyServingThePort)
 
         folder.getChildFile ("application.answer").deleteFile();
         folder.getChildFile ("application.arguments").deleteFile();
+    }
+}
+
+// What the services say while the application runs (a save that failed, say) reaches the customer too.
+TEST_F (StartWithServicesTest, WhatTheServicesSayWhileTheApplicationRunsIsShown)
+{
+    // Signs in once the sessions file cannot be replaced: a folder stands under its name.
+    const auto signingIn = makeProgram ("signing-in",
+        "rm -f '" + sessionsFile.getFullPathName() + "' && mkdir '" + sessionsFile.getFullPathName()
+            + "'\n"
+              "curl -s -o /dev/null --max-time 10 -H 'Authorization: Bearer "
+            + velmarine_services::AccountService::applicationCredential + "' --data-urlencode 'Authorization:= Bearer "
+            + velmarine_services::AccountService::applicationCredential
+            + "' --data-urlencode request=createAuthToken --data-urlencode username=customer@example.com "
+              "--data-urlencode 'pw=correct horse battery staple' \"$VELMARINE_SERVICE_URL"
+            + velmarine_utilities::ServiceEndpoints::accountServicePath + "\"\n");
+
+    const auto run = start (realServer, { "VELMARINE_PORT=0" }, signingIn);
+
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains ("The sessions cannot be written to " + sessionsFile.getFullPathName()))
+        << run.output;
+}
+
+// A wait for the services that is not a whole number of seconds is refused before anything starts.
+TEST_F (StartWithServicesTest, AWaitThatIsNoWholeNumberOfSecondsIsRefused)
+{
+    for (const auto* wait : { "2.5", "ten", "0", "-1", "1e3" })
+    {
+        SCOPED_TRACE (wait);
+        const auto run = start (realServer, { "VELMARINE_PORT=0", "VELMARINE_SERVICES_WAIT=" + juce::String (wait) });
+
+        EXPECT_EQ (run.exitCode, 2) << run.output;
+        EXPECT_EQ (run.output,
+            "VELMARINE_SERVICES_WAIT must be a whole number of seconds above 0, such as 30; it is \""
+                + juce::String (wait) + "\".\n");
+        EXPECT_FALSE (sessionsFile.exists()) << "the services started";
+        EXPECT_FALSE (folder.getChildFile ("application.arguments").exists());
+    }
+}
+
+// A TERM or HUP to the run command, as a desktop sends when the customer logs out or closes the
+// terminal, ends the application, and with it the services the command started: the application
+// must not run on against a port that nobody serves.
+TEST_F (StartWithServicesTest, ASignalToTheRunCommandEndsTheApplicationAndTheServices)
+{
+    // Notes its own number, then waits.
+    const auto waiting = makeProgram ("waiting", "echo $$ > \"$0.pid\"\necho started\nexec sleep 600\n");
+
+    for (const auto signal : { SIGTERM, SIGHUP })
+    {
+        SCOPED_TRACE (signal);
+        SpawnedProcess script (
+            { "env", "VELMARINE_PORT=0", "DISPLAY=stand-in", VELMARINE_START_WITH_SERVICES,
+                realServer.getFullPathName(), sessionsFile.getFullPathName(), waiting.getFullPathName() },
+            true);
+        ASSERT_TRUE (script.waitForLine ("started", scaledForThisBuild (60000)));
+
+        const auto applicationPID = folder.getChildFile ("waiting.pid").loadFileAsString().trim();
+        const auto services = processesWithArgument (sessionsFile.getFullPathName());
+        ASSERT_FALSE (services.isEmpty());
+        ASSERT_TRUE (isRunning (applicationPID));
+
+        ::kill (script.getProcessID(), signal);
+
+        EXPECT_TRUE (runMessageLoopUntil ([&] { return ! isRunning (applicationPID); })) << "the application runs on";
+
+        for (const auto& pid : services)
+            EXPECT_TRUE (runMessageLoopUntil ([&] { return ! isRunning (pid); })) << "process " << pid << " runs on";
+
+        script.waitForExit (eventuallyMs);
     }
 }
