@@ -193,25 +193,31 @@ TEST (LocalServicesPort, TheListeningSocketIsClosedOnce)
     const auto after = listeningSockets();
     std::vector<int> added;
     std::set_difference (after.begin(), after.end(), before.begin(), before.end(), std::back_inserter (added));
-    ASSERT_EQ (added.size(), 1u);
-    const auto number = added[0];
+    ASSERT_FALSE (added.empty());
 
     // Shut down, a listening socket fails the accept waiting on it.
-    ASSERT_EQ (shutdown (number, SHUT_RDWR), 0);
-    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&] { return fcntl (number, F_GETFD) < 0; }))
-        << "the library kept its socket after accepting failed";
+    ASSERT_EQ (shutdown (added[0], SHUT_RDWR), 0);
+    ASSERT_TRUE (velmarine_test::runMessageLoopUntil ([&]
+        { return std::all_of (added.begin(), added.end(), [] (int number) { return fcntl (number, F_GETFD) < 0; }); }))
+        << "the services kept the socket after accepting failed";
 
-    // Another file takes the number, then the services go.
-    if (const auto otherFile = open ("/dev/null", O_RDONLY | O_CLOEXEC); otherFile != number)
+    // Other files take the numbers, then the services go.
+    for (const auto number : added)
     {
-        ASSERT_EQ (dup3 (otherFile, number, O_CLOEXEC), number);
-        close (otherFile);
+        if (const auto otherFile = open ("/dev/null", O_RDONLY | O_CLOEXEC); otherFile != number)
+        {
+            ASSERT_EQ (dup3 (otherFile, number, O_CLOEXEC), number);
+            close (otherFile);
+        }
     }
 
     services = nullptr;
 
-    EXPECT_GE (fcntl (number, F_GETFD), 0) << "another file's number was closed";
-    close (number);
+    for (const auto number : added)
+    {
+        EXPECT_GE (fcntl (number, F_GETFD), 0) << "another file's number was closed";
+        close (number);
+    }
 }
 
 TEST_F (ServedResourcesTest, EveryRequestIsRecordedUntilCleared)

@@ -4,6 +4,7 @@
 #include "Routes.h"
 #include "Thumbnails.h"
 
+#include <fcntl.h>
 #include <httplib.h>
 #include <zlib.h>
 
@@ -149,16 +150,39 @@ int whyCannotBind (int port)
     return error;
 }
 
-/** The library's server, which closes its socket only once it has listened on it: a port bound
-    and then not served is let go here. */
+/** The library's server, stopped without its stop(), which closes the listening socket's number
+    again when the library has already closed it itself (it does when accepting fails) and the
+    number may be another file's by then. Here the library alone closes the socket it listened on;
+    serving is ended through a descriptor of our own for the same socket, and a port bound and then
+    not served is let go at once. */
 struct HttpServer : httplib::Server
 {
-    /** Serves until stopped. The socket is closed by then: by stop(), or by the library itself when
-        accepting failed, which leaves its number behind for nobody to close again. */
+    /** Before serve(): false when no descriptor is left to end serving with. */
+    bool prepareToServe()
+    {
+        ender = fcntl (svr_sock_, F_DUPFD_CLOEXEC, 0);
+        return ender >= 0;
+    }
+
+    /** Serves on this thread until stopServing(). */
     void serve()
     {
         listen_after_bind();
         svr_sock_ = INVALID_SOCKET;
+
+        // Once the library has closed its descriptor, the socket would listen on through ours.
+        const std::lock_guard<std::mutex> guard (enderLock);
+        ::close (std::exchange (ender, -1));
+    }
+
+    /** Ends serve() soon, from another thread: accepting fails on a socket shut down, and the
+        library then closes it and returns. */
+    void stopServing()
+    {
+        const std::lock_guard<std::mutex> guard (enderLock);
+
+        if (ender >= 0)
+            ::shutdown (ender, SHUT_RDWR);
     }
 
     /** Lets go of a port that was bound and is not to be served. */
@@ -168,7 +192,17 @@ struct HttpServer : httplib::Server
             ::close (handle);
     }
 
-    ~HttpServer() override { closeUnserved(); }
+    ~HttpServer() override
+    {
+        closeUnserved();
+
+        if (ender >= 0)
+            ::close (ender);
+    }
+
+private:
+    std::mutex enderLock;
+    int ender = -1;
 };
 } // namespace
 
@@ -210,15 +244,19 @@ struct LocalServices::Server
             return;
         }
 
+        if (! http.prepareToServe())
+        {
+            bindError = errno;
+            port = -1;
+            http.closeUnserved();
+            return;
+        }
+
         baseURL = "http://" + juce::String (host) + ":" + juce::String (port);
         accounts->setBaseURL (baseURL);
         addRoutes();
 
         listener = std::thread ([this] { http.serve(); });
-
-        // Until it runs, stop() could not end it.
-        while (! http.is_running())
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 
     /** Binds the port (any free one for 0); false, with the reason in bindError, when it cannot. */
@@ -249,7 +287,7 @@ struct LocalServices::Server
         }
 
         changed.notify_all();
-        http.stop();
+        http.stopServing();
 
         if (listener.joinable())
             listener.join();
