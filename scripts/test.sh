@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 
-# run_suite <name> <build folder> [configure options...]
+# run_suite <name> <build folder> [configure options...]; TMPDIR, when set, is the tests' temporary folder.
 run_suite() {
     local name="$1" build_dir="$2"
     shift 2
@@ -23,13 +23,36 @@ run_suite() {
     (cd "$build_dir" && ctest --output-on-failure --timeout 300 -j "$(nproc)" "${ctest_args[@]}")
 }
 
+# A temporary folder for one suite on /dev/shm, where that is a writable tmpfs with room, so that
+# every run meets a second file system besides the one that holds /tmp (a tmpfs, unlike ext4, sizes a
+# folder by its entries), under a long path with a space in it, as a customer's may be (a socket's
+# address holds about a hundred bytes of path). Made owner-only under a name nobody else can have
+# taken first (mktemp), and removed at the end. Prints nothing when there is no such room.
+second_temporary_folder() {
+    local room_mb=2048 shared folder
+    [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(stat -f -c %T /dev/shm)" = tmpfs ] || return 0
+    [ "$(df -P -m /dev/shm | awk 'NR == 2 { print $4 }')" -ge $room_mb ] || return 0
+    shared=$(mktemp -d /dev/shm/velmarine-tests.XXXXXX) || return 0
+    folder="$shared/a temporary folder with a space in its long path"
+    mkdir "$folder" || { rmdir "$shared"; return 0; }
+    echo "$folder"
+}
+
 ctest_args=("$@")
 
 if [[ -n "${VELMARINE_BUILD_DIR:-}" ]]; then
     # shellcheck disable=SC2086
     run_suite "$VELMARINE_BUILD_DIR" "$VELMARINE_BUILD_DIR" ${VELMARINE_CMAKE_ARGS:-}
 else
-    run_suite plain build/tests
+    second_tmp=$(second_temporary_folder)
+    if [ -n "$second_tmp" ]; then
+        trap 'rm -rf "$(dirname "$second_tmp")"' EXIT
+        echo "The plain suite's temporary folder: $second_tmp"
+        TMPDIR="$second_tmp" run_suite plain build/tests
+    else
+        echo "The plain suite's temporary folder: the default one (/dev/shm is not a writable tmpfs with 2 GiB free)"
+        run_suite plain build/tests
+    fi
     run_suite "address and undefined-behaviour sanitizers" build/asan -DVELMARINE_SANITIZE_ADDRESS=ON
     run_suite "thread sanitizer" build/tsan -DVELMARINE_SANITIZE_THREAD=ON
 fi
