@@ -21,6 +21,13 @@ juce::File makeScript (const juce::File& file, const juce::String& body)
     return file;
 }
 
+/** The fields of a /proc stat after the process's name: the state, the parent, the process group,
+    the session, ...; none once the process is gone. (The name, in brackets, may hold spaces.) */
+juce::StringArray getFieldsAfterName (const juce::String& stat)
+{
+    return juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trimStart(), " ", "");
+}
+
 /** The processes of the session that have not ended (a zombie has), as "pid name" each. */
 juce::StringArray getLiveProcessesOfSession (pid_t session)
 {
@@ -30,9 +37,7 @@ juce::StringArray getLiveProcessesOfSession (pid_t session)
         juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
     {
         const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
-
-        // After the name: the state, the parent, the process group and the session.
-        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false), " ", "");
+        const auto fields = getFieldsAfterName (stat);
 
         if (fields.size() > 3 && fields[0] != "Z" && fields[3].getIntValue() == session)
             processes.add (entry.getFile().getFileName() + " "
