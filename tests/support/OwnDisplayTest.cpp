@@ -237,3 +237,25 @@ INSTANTIATE_TEST_SUITE_P (Signals, OwnDisplayEnding,
         Ending { "Interrupt", SIGINT, "echo started; sleep 600; true" },
         Ending { "TerminateACommandThatIgnoresIt", SIGTERM, "trap '' TERM; echo started; sleep 600; true" }),
     [] (const testing::TestParamInfo<Ending>& named) { return std::string (named.param.name); });
+
+// The window manager aborts when the display goes from under it, and the wrapper's shell then wrote
+// "Aborted" among the command's output. The stand-in asks the display whether it answers as it is
+// told to end, then ends the real window manager.
+TEST (OwnDisplay, EndsTheWindowManagerWhileTheDisplayAnswers)
+{
+    const ScopedTemporaryFolder tools;
+    const auto record = tools.getChildFile ("display-as-the-window-manager-ended");
+    makeScript (tools.getChildFile ("bin/openbox"),
+        "trap 'if xprop -root >/dev/null 2>&1; then echo answered; else echo silent; fi >\"$RECORD\"\n"
+        "    kill $real; wait $real; exit 0' TERM\n"
+        "/usr/bin/openbox \"$@\" &\n"
+        "real=$!\n"
+        "wait $real\n");
+
+    const WrapperRun run (
+        "exit 0", { pathWithFirst (tools.getChildFile ("bin")), "RECORD=" + record.getFullPathName() });
+
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_EQ (record.loadFileAsString(), juce::String ("answered\n"));
+    EXPECT_EQ (run.foldersLeft, 0);
+}
