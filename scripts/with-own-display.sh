@@ -2,9 +2,9 @@
 # Runs a command on a virtual X display of its own (Xvfb), with a window manager beside it, and
 # ends with the command's status. The tests run through it, many at once: on a display shared by
 # them, one test's windows coming and going broke another's window queries, and took its focus and
-# the keys it typed. Ends with 1, saying why, when the display cannot be had. A TERM or INT ends
-# the command and what it runs, the window manager and the display, and then this script, with
-# 128 + the signal's number.
+# the keys it typed. Ends with 1, saying why, when the display cannot be had. A TERM, INT or HUP
+# ends every process the command started, the window manager and the display, and then this
+# script, with 128 + the signal's number.
 #
 # Usage: with-own-display.sh <command> [arguments...]
 # VELMARINE_DISPLAY_WAIT: how many seconds the display may take to start (60).
@@ -22,14 +22,37 @@ stop_seconds=10
 private=""
 server=""
 wm=""
-command=""
+group="" # the command's process group, numbered as the command
+
+# Field n of the process's /proc stat, numbered as in proc(5): 3 its state, 4 its parent, 5 its
+# process group, 8 the group in the foreground of its terminal. Fails once the process is gone.
+stat_field() {
+    local stat fields
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    read -r -a fields <<<"${stat##*) }"
+    echo "${fields[$2 - 3]}"
+}
 
 # True while the process exists and has not ended: an ended child stays until it is waited for.
 is_running() {
-    local stat
-    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
-    stat="${stat##*) }"
-    [ "${stat%% *}" != Z ]
+    local state
+    state=$(stat_field "$1" 3) && [ "$state" != Z ]
+}
+
+# True while one of the processes has not ended; a process group is given as -<its number>. An
+# orphan that ended stays in its group as a zombie for as long as the init process leaves it.
+is_any_running() {
+    local id member
+    for id in "$@"; do
+        if [ "${id#-}" = "$id" ]; then
+            is_running "$id" && return 0
+        elif kill -0 -- "$id" 2>/dev/null; then
+            for member in $(pgrep -g "${id#-}"); do
+                is_running "$member" && return 0
+            done
+        fi
+    done
+    return 1
 }
 
 # The process and every process under it, one a line.
@@ -41,34 +64,70 @@ process_tree() {
     done
 }
 
-# Asks the processes to end (TERM), kills those still running after stop_seconds, and reaps those
-# that are this script's children.
+# Asks the processes and process groups (-<number>) to end (TERM, and CONT for the stopped ones),
+# kills those still running after stop_seconds, and reaps those that are this script's children.
 end_processes() {
-    local pid deadline=$((SECONDS + stop_seconds))
-    kill -TERM "$@" 2>/dev/null || true
-    for pid in "$@"; do
-        while is_running "$pid" && [ "$SECONDS" -lt "$deadline" ]; do
-            sleep 0.01
-        done
-        ! is_running "$pid" || kill -KILL "$pid" 2>/dev/null || true
+    local id deadline=$((SECONDS + stop_seconds))
+    kill -TERM -- "$@" 2>/dev/null || true
+    kill -CONT -- "$@" 2>/dev/null || true
+    while is_any_running "$@" && [ "$SECONDS" -lt "$deadline" ]; do
+        sleep 0.01
     done
-    wait "$@" 2>/dev/null || true
+    for id in "$@"; do
+        ! is_any_running "$id" || kill -KILL -- "$id" 2>/dev/null || true
+    done
+    for id in "$@"; do
+        [ "${id#-}" != "$id" ] || wait "$id" 2>/dev/null || true
+    done
+}
+
+# Ends the command's process group, where a process whose parent has ended stays, and what its
+# processes run in groups of their own.
+end_command() {
+    local member
+    # Listed before any of them ends: a shell that ends leaves what it runs in the foreground running.
+    # shellcheck disable=SC2046
+    end_processes "-$1" $(for member in $(pgrep -g "$1"); do process_tree "$member"; done)
+}
+
+# Hands this script's terminal from one process group to the other, when the first is in its
+# foreground. bash does that only for a job it waits for in the foreground, and runs no trap until
+# the job ends; perl-base is essential.
+move_terminal() {
+    [ "$(stat_field $$ 8)" = "$1" ] && perl -MPOSIX -e '$SIG{TTOU} = "IGNORE";
+        open (my $tty, "+<", "/dev/tty") && tcsetpgrp (fileno ($tty), $ARGV[0]) or exit 1' \
+        "$2" 2>/dev/null
 }
 
 # The shell's word on how each of them ended ("Aborted", "Killed") is none of the command's output.
 cleanup() {
-    trap '' TERM INT
-    # Listed before any of them ends: a shell that ends leaves what it runs in the foreground running.
-    # shellcheck disable=SC2046
-    [ -z "$command" ] || end_processes $(process_tree "$command") 2>/dev/null
+    trap '' TERM INT HUP
+    if [ -n "$group" ]; then
+        end_command "$group" 2>/dev/null
+        move_terminal "$group" $$ || true
+    fi
     # The window manager before the display: it aborts when the display goes from under it.
     [ -z "$wm" ] || end_processes "$wm" 2>/dev/null
     [ -z "$server" ] || end_processes "$server" 2>/dev/null
     [ -z "$private" ] || rm -rf "$private" || true
 }
+
+# A signal that comes while a process is started and noted is acted on once it is noted: acted on
+# at once, it would leave the process running unnoted.
+starting=""
+pending=""
+on_signal() {
+    pending="$1"
+    [ -n "$starting" ] || exit "$pending"
+}
+noted() {
+    starting=""
+    [ -z "$pending" ] || exit "$pending"
+}
 trap cleanup EXIT
-trap 'exit 143' TERM
-trap 'exit 130' INT
+trap 'on_signal 143' TERM
+trap 'on_signal 130' INT
+trap 'on_signal 129' HUP
 
 # Owner-only and made new: the display's cookie and the window manager's files live here.
 private=$(mktemp -d)
@@ -88,9 +147,11 @@ add_cookie :0
 # servers started side by side never race for one number. It never resets: it would at each moment
 # no client is connected, and refuse connections meanwhile (the window manager's, as it started).
 mkfifo "$private/display"
+starting=1
 Xvfb -displayfd 3 -noreset -auth "$private/auth" -screen 0 1920x1080x24 -nolisten tcp \
     3>"$private/display" 2>"$private/server.log" &
 server=$!
+noted
 
 number=""
 read -r -t "$wait_seconds" number <"$private/display" || true
@@ -108,8 +169,10 @@ export XDG_CACHE_HOME="$private/cache"
 # The framework's windows need a window manager: it only looks up the window-manager atoms
 # (WM_STATE, _NET_WM_STATE, ...), and on a bare Xvfb display they do not exist, so showing a window
 # fails.
+starting=1
 openbox >/dev/null 2>&1 &
 wm=$!
+noted
 
 # Ready once it has announced itself on the root window; a busy machine may take a while.
 deadline=$((SECONDS + wait_seconds))
@@ -120,11 +183,41 @@ until [[ "$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null || true)" == *"wind
 done
 
 # In the background, so that a TERM or INT is handled at once: bash runs no trap until a command
-# in the foreground has ended. It keeps this script's input and the default INT and QUIT, which
-# bash would replace with /dev/null and ignore for a command in the background.
+# in the foreground has ended. In a process group of its own, which is ended as a whole: a process
+# whose parent has ended is adopted by init, out of reach of a walk down from the command, but stays
+# in the group. As a job under job control it keeps this script's input and the default INT and
+# QUIT; env sets those also when this script was started with them ignored.
+starting=1
+set -m
 env --default-signal=INT,QUIT "$@" <&0 &
-command=$!
+group=$!
+set +m
+noted
+
+# Only the foreground group may read the terminal (a read from another group stops the reader), and
+# it alone gets the terminal's Ctrl+C and Ctrl+Z. When this script leads its process group, a job
+# that a shell started, the command takes its place in the foreground, and is continued in case it
+# read before; when the command stops (a Ctrl+Z, or a read from the background), this script gives
+# the terminal back and stops too, so that the shell sees its job stopped, and continued, continues
+# the command. Looked at every 0.1 s: bash's wait says when a job stops only under job control, and
+# then hands the terminal to this script itself, even from the background. Otherwise the command
+# stays in the background: CTest's tests run side by side in CTest's group, which a Ctrl+C reaches,
+# and each ends its command.
+if [ "$(stat_field $$ 5)" = $$ ]; then
+    if move_terminal $$ "$group"; then
+        kill -CONT -- "-$group" 2>/dev/null || true
+    fi
+    while is_running "$group"; do
+        if [ "$(stat_field "$group" 3)" = T ]; then
+            move_terminal "$group" $$ || true
+            kill -STOP $$
+            move_terminal $$ "$group" || true
+            kill -CONT -- "-$group" 2>/dev/null || true
+        fi
+        sleep 0.1
+    done
+fi
+
 status=0
-wait "$command" || status=$?
-command=""
+wait "$group" || status=$?
 exit "$status"
