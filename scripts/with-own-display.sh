@@ -4,7 +4,8 @@
 # them, one test's windows coming and going broke another's window queries, and took its focus and
 # the keys it typed. Ends with 1, saying why, when the display cannot be had. A TERM, INT or HUP
 # ends every process the command started, the window manager and the display, and then this
-# script, with 128 + the signal's number.
+# script, with 128 + the signal's number. Killed (CTest kills a test that runs too long with KILL,
+# which no trap sees), it takes them and its private folder with it all the same.
 #
 # Usage: with-own-display.sh <command> [arguments...]
 # VELMARINE_DISPLAY_WAIT: how many seconds the display may take to start (60).
@@ -20,6 +21,7 @@ wait_seconds="${VELMARINE_DISPLAY_WAIT:-60}"
 stop_seconds=10
 
 private=""
+keeper=""
 server=""
 wm=""
 group="" # the command's process group, numbered as the command
@@ -90,6 +92,51 @@ end_command() {
     end_processes "-$1" $(for member in $(pgrep -g "$1"); do process_tree "$member"; done)
 }
 
+# The keeper, started first beside this script: it makes the private folder, says its name, and
+# waits, running nothing, until this script lets it go (USR1) or ends; either way it removes the
+# folder as it ends. When the script ended without ending the command, as after a KILL, which no
+# trap sees, it first ends the command, whose process group the script notes in the folder (the
+# display and the window manager end by themselves then). The kernel tells it that the script ended
+# with URG, ignored until the trap is set (a TERM would end it unseen); it looks at its parent once
+# the trap is set, in case the script ended before.
+keep() {
+    wrapper="$1" private=""
+    trap '' INT HUP
+    trap end_keeping USR1
+    trap take_over_when_ended URG
+    take_over_when_ended
+    private=$(mktemp -d) || exit 1
+    mkfifo "$private/still" || end_keeping
+    echo "$private"
+    exec >&-
+    # A read waits without a child process, and bash runs the traps meanwhile.
+    exec 3<>"$private/still"
+    while :; do
+        read -r _ <&3 || true
+    done
+}
+
+take_over_when_ended() {
+    local noted=""
+    [ "$(stat_field $$ 4)" != "$wrapper" ] || return 0
+    read -r noted 2>/dev/null <"$private/group" || true
+    [[ ! "$noted" =~ ^[0-9]+$ ]] || end_command "$noted"
+    end_keeping
+}
+
+end_keeping() {
+    [ -z "$private" ] || rm -rf "$private"
+    exit 0
+}
+
+# Replaces the background job it runs in with the command, which the kernel sends a TERM should this
+# script end first, however it ends; the command does not run when this script ended before that
+# was set.
+exec_bound() {
+    # shellcheck disable=SC2016
+    exec setpriv --pdeathsig TERM -- "$BASH" -c '[ "$PPID" = "$0" ] && exec "$@"' "$$" "$@"
+}
+
 # Hands this script's terminal from one process group to the other, when the first is in its
 # foreground. bash does that only for a job it waits for in the foreground, and runs no trap until
 # the job ends; perl-base is essential.
@@ -104,12 +151,14 @@ cleanup() {
     trap '' TERM INT HUP
     if [ -n "$group" ]; then
         end_command "$group" 2>/dev/null
+        # Ended: the keeper is not to signal a group that may soon bear its number.
+        rm -f "$private/group" || true
         move_terminal "$group" $$ || true
     fi
     # The window manager before the display: it aborts when the display goes from under it.
     [ -z "$wm" ] || end_processes "$wm" 2>/dev/null
     [ -z "$server" ] || end_processes "$server" 2>/dev/null
-    [ -z "$private" ] || rm -rf "$private" || true
+    [ -z "$keeper" ] || { kill -USR1 "$keeper" && wait "$keeper"; } 2>/dev/null || true
 }
 
 # A signal that comes while a process is started and noted is acted on once it is noted: acted on
@@ -129,8 +178,22 @@ trap 'on_signal 143' TERM
 trap 'on_signal 130' INT
 trap 'on_signal 129' HUP
 
-# Owner-only and made new: the display's cookie and the window manager's files live here.
-private=$(mktemp -d)
+keeper_code="$(declare -f stat_field is_running is_any_running process_tree end_processes \
+    end_command keep take_over_when_ended end_keeping); stop_seconds=$stop_seconds; keep \"\$@\""
+
+# The private folder, owner-only and made new, holds the display's cookie and the window manager's
+# files. The keeper makes it, in a process group of its own, which a Ctrl+C or a signal to this
+# script's group leaves alone.
+starting=1
+set -m
+coproc setpriv --pdeathsig URG -- "$BASH" -c "$keeper_code" keeper $$ 2>/dev/null
+keeper=$COPROC_PID
+set +m
+noted
+from_keeper=${COPROC[0]} to_keeper=${COPROC[1]}
+read -r private <&"$from_keeper" || true
+exec {from_keeper}<&- {to_keeper}>&-
+[ -n "$private" ] || { echo "no private folder could be made" >&2; exit 1; }
 
 # Only clients that hold the cookie may connect: another user's program cannot watch the display
 # nor type into it. The server takes every cookie of the file, whatever display it is listed for.
@@ -146,15 +209,21 @@ add_cookie :0
 # The server picks a free display number itself and writes it once it takes connections, so that
 # servers started side by side never race for one number. It never resets: it would at each moment
 # no client is connected, and refuse connections meanwhile (the window manager's, as it started).
+# Opened for reading and writing first, so that no open of either end waits for the other: the
+# server's would wait for ever when this script was killed meanwhile. Once it is closed, the server
+# alone writes to the pipe, and a read ends as soon as the server does.
 mkfifo "$private/display"
+exec {both}<>"$private/display"
 starting=1
-Xvfb -displayfd 3 -noreset -auth "$private/auth" -screen 0 1920x1080x24 -nolisten tcp \
-    3>"$private/display" 2>"$private/server.log" &
+exec_bound Xvfb -displayfd 3 -noreset -auth "$private/auth" -screen 0 1920x1080x24 -nolisten tcp \
+    3>"$private/display" 2>"$private/server.log" {both}<&- &
 server=$!
 noted
+exec {from_server}<"$private/display" {both}<&-
 
 number=""
-read -r -t "$wait_seconds" number <"$private/display" || true
+read -r -t "$wait_seconds" number <&"$from_server" || true
+exec {from_server}<&-
 if ! [[ "$number" =~ ^[0-9]+$ ]]; then
     echo "The virtual display did not start within $wait_seconds seconds:" >&2
     cat "$private/server.log" >&2
@@ -170,7 +239,7 @@ export XDG_CACHE_HOME="$private/cache"
 # (WM_STATE, _NET_WM_STATE, ...), and on a bare Xvfb display they do not exist, so showing a window
 # fails.
 starting=1
-openbox >/dev/null 2>&1 &
+exec_bound openbox >/dev/null 2>&1 &
 wm=$!
 noted
 
@@ -189,9 +258,10 @@ done
 # QUIT; env sets those also when this script was started with them ignored.
 starting=1
 set -m
-env --default-signal=INT,QUIT "$@" <&0 &
+exec_bound env --default-signal=INT,QUIT "$@" <&0 &
 group=$!
 set +m
+echo "$group" >"$private/group"
 noted
 
 # Only the foreground group may read the terminal (a read from another group stops the reader), and

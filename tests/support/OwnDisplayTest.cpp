@@ -212,7 +212,7 @@ struct Ending
     const char* name;
     int signal;
     const char* shellCommand; // says "started" once it runs
-    int exitCode;
+    int exitCode; // -1: killed by the signal
 };
 
 void PrintTo (const Ending& ending, std::ostream* out)
@@ -226,7 +226,7 @@ class OwnDisplayEnding : public testing::TestWithParam<Ending>
 } // namespace
 
 // Nothing it started outlives it: neither the command, nor what the command runs, nor the display,
-// the window manager or its private folder.
+// the window manager or its private folder; not even when it is killed, which no trap sees.
 TEST_P (OwnDisplayEnding, EndsEverythingItStarted)
 {
     const ScopedTemporaryFolder folder;
@@ -254,11 +254,13 @@ TEST_P (OwnDisplayEnding, EndsEverythingItStarted)
     EXPECT_EQ (wrapper.waitForExit (eventuallyMs), GetParam().exitCode);
     EXPECT_TRUE (runMessageLoopUntil ([&] { return getLiveProcessesOfSession (session).isEmpty(); }))
         << getLiveProcessesOfSession (session).joinIntoString (", ");
-    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    // After a KILL the keeper removes it, once the wrapper has ended.
+    EXPECT_TRUE (runMessageLoopUntil (
+        [&] { return folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0; }));
 }
 
 // The shell waits for its sleep in the foreground, as a test program waits for the processes it runs.
-// The orphan's parent has ended, so init adopted it.
+// The orphan's parent has ended, so init adopted it. CTest kills a test that runs too long with KILL.
 INSTANTIATE_TEST_SUITE_P (Signals, OwnDisplayEnding,
     testing::Values (Ending { "Terminate", SIGTERM, "echo started; sleep 600; true", 128 + SIGTERM },
         Ending { "Interrupt", SIGINT, "echo started; sleep 600; true", 128 + SIGINT },
@@ -266,8 +268,38 @@ INSTANTIATE_TEST_SUITE_P (Signals, OwnDisplayEnding,
         Ending {
             "TerminateACommandThatIgnoresIt", SIGTERM, "trap '' TERM; echo started; sleep 600; true", 128 + SIGTERM },
         Ending { "TerminateAnOrphanOfTheCommand", SIGTERM, "(exec sleep 600 &); echo started; sleep 600; true",
-            128 + SIGTERM }),
+            128 + SIGTERM },
+        Ending { "Kill", SIGKILL, "echo started; sleep 600; true", -1 },
+        Ending { "KillACommandThatIgnoresTerminate", SIGKILL, "trap '' TERM; echo started; sleep 600; true", -1 }),
     [] (const testing::TestParamInfo<Ending>& named) { return std::string (named.param.name); });
+
+// Killed at the first moment it could leave something behind: as its private folder is made. The
+// stand-in kills the wrapper that it was started under, then makes the folder.
+TEST (OwnDisplay, KilledAsItMakesItsFolderLeavesNothing)
+{
+    const ScopedTemporaryFolder tools, folder;
+    makeScript (tools.getChildFile ("bin/mktemp"),
+        "process=$PPID\n"
+        "while [ \"$process\" -gt 1 ] &&\n"
+        "    ! tr '\\0' ' ' <\"/proc/$process/cmdline\" | grep -q 'with-own-display.sh sh -c echo never-ran'; do\n"
+        "    stat=$(cat \"/proc/$process/stat\")\n"
+        "    set -- ${stat##*) }\n"
+        "    process=$2\n"
+        "done\n"
+        "[ \"$process\" -le 1 ] || kill -KILL \"$process\"\n"
+        "exec /usr/bin/mktemp \"$@\"\n");
+
+    SpawnedProcess wrapper ({ "setsid", "env", "TMPDIR=" + folder.getFolder().getFullPathName(),
+        pathWithFirst (tools.getChildFile ("bin")), ownDisplay, "sh", "-c", "echo never-ran" });
+    const auto session = wrapper.getProcessID();
+    const SessionSweeper sweeper { session };
+
+    EXPECT_EQ (wrapper.waitForExit (eventuallyMs), -1);
+    // The folder is made after the wrapper has ended, and is gone once the last process has.
+    EXPECT_TRUE (runMessageLoopUntil ([&] { return getLiveProcessesOfSession (session).isEmpty(); }))
+        << getLiveProcessesOfSession (session).joinIntoString (", ");
+    EXPECT_EQ (folder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
 
 // The window manager aborts when the display goes from under it, and the wrapper's shell then wrote
 // "Aborted" among the command's output. The stand-in asks the display whether it answers as it is
