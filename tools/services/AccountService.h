@@ -20,11 +20,11 @@ public:
     /** Takes the sessions file for these services alone, once they are about to serve: it locks
         the file (an flock on ".<name>.lock" beside it, held while this service lives, with this
         process's number written in it), so that two services never write their own views of it
-        over each other, then takes up the sessions
-        it holds and makes it if it is missing. From then on, every change of the sessions is written
-        to it. Sessions of accounts the catalogue does not have stay in the file as they are but do
-        not sign in. False, with getSessionsFileRefusal saying why and the file left as it is, when
-        other services hold it or it was refused; true when there is no file to claim. Once. */
+        over each other, then takes up the sessions it holds and makes it if it is missing. From
+        then on, every change of the sessions is written to it. Sessions of accounts the catalogue
+        does not have stay in the file as they are but do not sign in. False, with
+        getSessionsFileRefusal saying why and the file left as it is, when other services hold it
+        or it was refused; true when there is no file to claim. Once. */
     bool claimSessionsFile();
 
     /** One answer: HTTP status, content type and body. */

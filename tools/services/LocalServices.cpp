@@ -237,16 +237,12 @@ struct LocalServices::Server
         if (accounts->getSessionsFileRefusal().isNotEmpty() || ! bind (requestedPort))
             return;
 
-        if (! accounts->claimSessionsFile())
-        {
-            port = -1;
-            http.closeUnserved();
-            return;
-        }
+        const auto claimed = accounts->claimSessionsFile();
 
-        if (! http.prepareToServe())
+        if (! claimed || ! http.prepareToServe())
         {
-            bindError = errno;
+            // The bound port is let go at once, not when these services go.
+            bindError = claimed ? errno : 0;
             port = -1;
             http.closeUnserved();
             return;
